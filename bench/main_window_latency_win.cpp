@@ -1,0 +1,81 @@
+// Time from a text change in 编辑框_手动搜索 to the results shown in 编辑框2,
+// on a generated bank of 100,000 entries, through the real window and its
+// worker threads. Prints the figures for each kind of query.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/main_window_win.h"
+#include "bank/bank_file.h"
+#include "bankgen/bank_generator.h"
+#include "toolkit/codepage.h"
+#include "toolkit/runtime.h"
+#include "toolkit/ui_win.h"
+
+namespace {
+
+double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+  static const double frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart);
+  }();
+  return (to.QuadPart - from.QuadPart) * 1000.0 / frequency;
+}
+
+}  // namespace
+
+int wmain() {
+  constexpr size_t kEntries = 100000;
+  constexpr int kRounds = 60;
+  yz::AppState state;
+  state.bankPath = yz::RunDirectory() + "\\latency-tk.txt";
+  yz::WriteWholeFile(state.bankPath, yz::EncodeBankFile(yz::GenerateBankText(kEntries), "bench"));
+  yz::ui::Initialize();
+  yz::MainWindow window(state);
+  window.onClosed = [] {};
+  window.Load();
+  while (state.bank.Snapshot()->size() != kEntries) yz::ui::PauseProcessingEvents(10);
+
+  const auto bank = state.bank.Snapshot();
+  const std::string middle(bank->Entry(kEntries / 2));
+  struct Query {
+    const char* kind;
+    std::string text;
+    std::vector<double> ms;
+  } queries[] = {
+      {"pinyin, 3 letters", std::string(bank->Key(kEntries / 2).substr(0, 3)), {}},
+      {"Chinese, 2 characters", middle.substr(0, 4), {}},
+      {"no match (whole bank)", "vqvq", {}},
+  };
+  auto& box = window["编辑框_手动搜索"];
+  auto& results = window["编辑框2"];
+  std::vector<std::string> expected;
+  for (auto& q : queries) {
+    yz::SearchBank(*bank, q.text);  // the first search converts what it converts
+    expected.push_back(yz::SearchBank(*bank, q.text)->text);
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    for (size_t i = 0; i < std::size(queries); ++i) {
+      LARGE_INTEGER start, end;
+      QueryPerformanceCounter(&start);
+      box.SetText(queries[i].text);
+      while (results.Text() != expected[i]) yz::ui::ProcessPendingEvents();
+      QueryPerformanceCounter(&end);
+      queries[i].ms.push_back(Milliseconds(start, end));
+    }
+  }
+  std::printf("text change to results shown, %zu entries, %d rounds (target <= 20 ms)\n", kEntries, kRounds);
+  for (auto& q : queries) {
+    std::sort(q.ms.begin(), q.ms.end());
+    std::printf("  %-24s median %6.2f ms   p90 %6.2f ms   max %6.2f ms\n", q.kind, q.ms[q.ms.size() / 2],
+                q.ms[q.ms.size() * 9 / 10], q.ms.back());
+  }
+  std::fflush(stdout);
+  const std::u16string bankFile = yz::ToUtf16(state.bankPath, yz::CodePage::kGbk);
+  DeleteFileW(reinterpret_cast<const wchar_t*>(bankFile.c_str()));
+  yz::ui::EndProcess(0);
+}
