@@ -1,7 +1,8 @@
 #!/bin/bash
 # Runs a command with a private Xvfb display and a running wineserver for the
 # project's prefix, and stops both afterwards, whatever the command does.
-# YZ_KEEP_DISPLAY=1 reuses $DISPLAY when there is one (make run).
+# YZ_KEEP_DISPLAY=1 reuses $DISPLAY when there is one (make run); YZ_SCREEN
+# sets the private display's size (WIDTHxHEIGHTxDEPTH, 1280x800x24 unless set).
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="${WINEPREFIX:-$here/build/wineprefix}"
@@ -24,7 +25,7 @@ trap 'exit 130' INT TERM
 if [ "${YZ_KEEP_DISPLAY:-0}" != 1 ] || [ -z "${DISPLAY:-}" ]; then
   n=90
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${YZ_SCREEN:-1280x800x24}" -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -e "/tmp/.X11-unix/X$n" ] && break

@@ -9,7 +9,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The state lives for the whole process; closing the window ends it
   // without unwinding, so it is never destroyed under a running worker.
   static yz::AppState state;
-  state.bankPath = yz::RunDirectory() + "\\库\\tk.txt";
+  state.runDirectory = yz::RunDirectory();
+  state.bankPath = state.runDirectory + "\\库\\tk.txt";
   yz::ui::Initialize();
   static yz::MainWindow window(state);
   window.Load();

@@ -52,7 +52,8 @@ ui::WindowLayout MainWindowLayout() {
 
 }  // namespace
 
-MainWindow::MainWindow(AppState& state) : state_(state), window_(MainWindowLayout()) {
+MainWindow::MainWindow(AppState& state)
+    : state_(state), window_(MainWindowLayout()), captureConfig_(state.runDirectory) {
   ocrSearch = [this] { RunOcrSearch(*this); };
   onClosed = [] {
     ui::PauseProcessingEvents(50);
@@ -68,6 +69,7 @@ MainWindow::MainWindow(AppState& state) : state_(state), window_(MainWindowLayou
   captured.onTextChanged = [this, &captured] { StartSearch(captured); };
   window_["按钮_截图搜索"].onClicked = [this] { StartWorker([this] { ocrSearch(); }); };
   window_["标签1"].onFeedback = [this] { ocrSearch(); };
+  window_["按钮_截图配置"].onClicked = [this] { captureConfig_.Load(); };
   window_["选择框_窗口最前"].onClicked = [this] { window_.SetTopmost(window_["选择框_窗口最前"].Checked()); };
 }
 

@@ -8,6 +8,7 @@
 
 #include "bank/question_bank.h"
 #include "bank/search.h"
+#include "setup/capture_config_window_win.h"
 #include "toolkit/window_win.h"
 
 namespace yz {
@@ -17,7 +18,8 @@ namespace yz {
 struct AppState {
   QuestionBank bank;
   SearchGenerations searches;
-  std::string bankPath;  // run directory + "\库\tk.txt"
+  std::string runDirectory;  // where "jtpz.txt" and "sss.bmp" live
+  std::string bankPath;      // run directory + "\库\tk.txt"
 };
 
 class MainWindow {
@@ -32,6 +34,7 @@ class MainWindow {
   void Load() { window_.Load(); }
   ui::Window& window() { return window_; }
   ui::Control& operator[](std::string_view name) { return window_[name]; }
+  CaptureConfigWindow& captureConfig() { return captureConfig_; }
   // The hot key's identifier, 0 when another program holds Home.
   int hotKey() const { return hotKey_; }
 
@@ -54,6 +57,7 @@ class MainWindow {
 
   AppState& state_;
   ui::Window window_;
+  CaptureConfigWindow captureConfig_;
   int hotKey_ = 0;
   ui::Control* lastSearchBox_ = nullptr;  // the box whose text changed last
 };

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "toolkit/window_win.h"
+
 namespace yz::ui {
 namespace {
 
@@ -27,7 +29,7 @@ LRESULT CALLBACK TaskWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 void Dispatch(MSG& msg) {
   // Tab moves between the controls of whichever window holds the message.
   HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-  if (root && IsDialogMessageW(root, &msg)) return;
+  if (root && !WantsOwnKeys(root) && IsDialogMessageW(root, &msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }

@@ -13,6 +13,7 @@
 
 #include "bank/bank_file.h"
 #include "bankgen/bank_generator.h"
+#include "support/desktop_win.h"
 #include "toolkit/codepage.h"
 #include "toolkit/runtime.h"
 #include "toolkit/ui_win.h"
@@ -21,16 +22,8 @@
 namespace yz {
 namespace {
 
-// Handles events until the condition holds or the time is up.
-template <typename F>
-bool WaitFor(F&& condition, int ms = 5000) {
-  for (int waited = 0; waited < ms; waited += 5) {
-    ui::ProcessPendingEvents();
-    if (condition()) return true;
-    Sleep(5);
-  }
-  return condition();
-}
+using test::WaitFor;
+using test::Xdotool;
 
 const std::string kSampleBank = RunDirectory() + "\\sample\\库\\tk.txt";
 
@@ -49,6 +42,7 @@ class MainWindowTest : public testing::Test {
   static void SetUpTestSuite() { ui::Initialize(); }
 
   void SetUp() override {
+    state_.runDirectory = RunDirectory();
     state_.bankPath = kSampleBank;
     window_.onClosed = [] {};
     window_.ocrSearch = [this] {
@@ -175,17 +169,6 @@ TEST_F(MainWindowTest, OnlyTheNewestQueryShows) {
   EXPECT_EQ(Results(), expected);
 }
 
-// Runs a command line of xdotool from inside Wine.
-void Xdotool(std::wstring arguments) {
-  std::wstring command = L"/usr/bin/xdotool " + arguments;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-}
-
 std::atomic<int> standInKeys = 0;
 
 LRESULT CALLBACK StandInProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -206,7 +189,7 @@ TEST_F(MainWindowTest, HomeRunsTheOcrSearchOnTheUiThread) {
   ASSERT_TRUE(game);
   ui::PauseProcessingEvents(300);
 
-  Xdotool(L"search --onlyvisible --name YanzhouGameStandIn windowfocus --sync %1 key Home");
+  Xdotool(L"search --onlyvisible --name YanzhouGameStandIn windowfocus --sync %1 key Home", false);
 
   EXPECT_TRUE(WaitFor([&] { return ocrRuns_ > 0; }, 10000));
   EXPECT_EQ(ocrThread_, GetCurrentThreadId());
@@ -222,7 +205,7 @@ TEST_F(MainWindowTest, DraggingTheBackgroundMovesTheWindow) {
   POINT background{100, 300};  // between the check box and the buttons
   ClientToScreen(hwnd, &background);
   Xdotool(L"mousemove " + std::to_wstring(background.x) + L" " + std::to_wstring(background.y) +
-          L" mousedown 1 sleep 0.2 mousemove_relative 40 30 sleep 0.2 mouseup 1");
+          L" mousedown 1 sleep 0.2 mousemove_relative 40 30 sleep 0.2 mouseup 1", false);
   RECT after{};
   EXPECT_TRUE(WaitFor([&] {
     GetWindowRect(hwnd, &after);
@@ -250,6 +233,15 @@ TEST_F(MainWindowTest, TheButtonRunsTheOcrSearchOnAWorker) {
   window_["按钮_截图搜索"].Send(BM_CLICK);
   ASSERT_TRUE(WaitFor([&] { return ocrRuns_ > 0; }));
   EXPECT_NE(ocrThread_, GetCurrentThreadId());
+}
+
+TEST_F(MainWindowTest, TheConfigurationButtonOpensOneConfigurationWindow) {
+  window_["按钮_截图配置"].Send(BM_CLICK);
+  ASSERT_TRUE(window_.captureConfig().window().Visible());
+  HWND config = window_.captureConfig().window().hwnd();
+  window_["按钮_截图配置"].Send(BM_CLICK);
+  EXPECT_EQ(window_.captureConfig().window().hwnd(), config);
+  window_.captureConfig().window().Destroy();
 }
 
 TEST_F(MainWindowTest, TopmostFollowsTheCheckBox) {
