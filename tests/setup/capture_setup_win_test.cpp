@@ -95,8 +95,8 @@ TEST_F(CaptureSetupTest, FillsTheBoxesFromTheFileAndSavesThemByteForByte) {
 
   RECT outer;
   GetWindowRect(config_.window().hwnd(), &outer);
-  EXPECT_EQ(outer.right - outer.left, 258);
-  EXPECT_EQ(outer.bottom - outer.top, 383);
+  EXPECT_EQ(outer.right - outer.left, config_.window().Scale(258));
+  EXPECT_EQ(outer.bottom - outer.top, config_.window().Scale(383));
   wchar_t title[32] = {};
   GetWindowTextW(config_.window().hwnd(), title, 32);
   EXPECT_STREQ(title, L"截图配置");
