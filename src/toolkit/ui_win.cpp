@@ -39,7 +39,7 @@ void Dispatch(MSG& msg) {
 void Initialize() {
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
-  controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS;
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_TAB_CLASSES;  // tab classes: tool tips
   InitCommonControlsEx(&controls);
   WNDCLASSW tasks{};
   tasks.lpfnWndProc = TaskWindowProc;

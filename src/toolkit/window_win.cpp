@@ -281,6 +281,26 @@ bool Control::SetPicture(std::string_view bmpFile) {
   return picture_ != nullptr;
 }
 
+void Control::SetToolTip(std::string_view text) {
+  toolTip_ = text;
+  HWND tips = window_.ToolTips();
+  if (!tips) return;
+  std::wstring wide = Wide(text);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_.hwnd();
+  tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+  tool.lpszText = wide.data();
+  SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (text.empty()) return;
+  // A label takes the mouse only with SS_NOTIFY; without it the tip never shows.
+  if (layout_.kind == Kind::TransparentLabel || layout_.kind == Kind::Label) {
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, GetWindowLongPtrW(hwnd_, GWL_STYLE) | SS_NOTIFY);
+  }
+  SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 RECT Control::Bounds() const {
   RECT r{};
   GetWindowRect(hwnd_, &r);
@@ -410,6 +430,15 @@ Control* Window::ByHandle(HWND hwnd) {
     if (control->hwnd() == hwnd) return control.get();
   }
   return nullptr;
+}
+
+HWND Window::ToolTips() {
+  if (!toolTips_ && hwnd_) {
+    toolTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0,
+                                0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (toolTips_) SendMessageW(toolTips_, TTM_SETMAXTIPWIDTH, 0, Scale(300));
+  }
+  return toolTips_;
 }
 
 void Window::PlaceAll() {
@@ -543,6 +572,7 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY: {
       HWND hwnd = std::exchange(hwnd_, nullptr);
       RemovePropW(hwnd, kOwnKeysProperty);
+      toolTips_ = nullptr;  // owned by the window, destroyed with it
       pressing_ = false;
       lastFocus_ = nullptr;
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);

@@ -106,6 +106,9 @@ class Control {
   // centred; bytes that are no such file clear the box. False when cleared.
   bool SetPicture(std::string_view bmpFile);
   bool HasPicture() const { return picture_ != nullptr; }
+  // The text shown while the mouse rests on the control; empty removes it.
+  void SetToolTip(std::string_view text);
+  std::string ToolTip() const { return toolTip_; }
   // Sends a message to the control.
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
@@ -130,6 +133,7 @@ class Control {
   HBRUSH backBrush_ = nullptr;
   HBITMAP picture_ = nullptr;
   SIZE pictureSize_{};
+  std::string toolTip_;
 };
 
 class Window {
@@ -190,12 +194,15 @@ class Window {
   Control* ById(int id);
   Control* ByHandle(HWND hwnd);
   void PlaceAll();
+  friend class Control;
+  HWND ToolTips();  // the window's tool-tip control, made when first needed
 
   WindowLayout layout_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<std::pair<int, Control*>> hotKeys_;
   HWND hwnd_ = nullptr;
   HWND lastFocus_ = nullptr;  // the control that had the focus when the window was left
+  HWND toolTips_ = nullptr;   // made with the first tool tip
   bool pressing_ = false;     // between a background press and its release
   int height_;
   int dpi_ = 96;
