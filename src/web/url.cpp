@@ -47,8 +47,9 @@ std::string UrlPath(std::string_view url) {
   size_t end = 0;
   Authority(url, &end);
   const std::string_view rest = url.substr(end);
-  if (rest.empty()) return "/";
-  return rest.front() == '/' ? std::string(rest) : "/" + std::string(rest);
+  std::string path = rest.starts_with('/') ? "" : "/";
+  path += rest;
+  return path;
 }
 
 }  // namespace yz

@@ -12,9 +12,12 @@ FILE (atomically, so a reader never sees half of it):
     ports http=41234 https=41235,41236
 
 All ports share one route table and one request log. It ends, whichever comes
-first: on a request for /__quit; when its parent process ends; with
+first: on a request for /__quit; when a client that asked for /__lifeline
+closes that connection (or dies: its sockets close with it); with
 --stdin-lifeline, when its standard input reaches end of file (give it a pipe
-and keep the writing end); after --lifetime seconds (default 300).
+and keep the writing end); after --lifetime seconds (default 300). Under Wine
+a Linux program started by CreateProcess gets neither pipes nor a parent it
+could watch, so a Windows test holds a /__lifeline connection.
 
 Every reply carries "Connection: close" unless the route names a Connection
 header itself, and the connection is closed after it.
@@ -69,6 +72,8 @@ Control requests (never logged):
                      GET /__requests?format=json gives a JSON list of
                      {"method", "target", "headers": [[name, value]],
                      "body_hex"} instead.
+    GET /__lifeline  holds the connection open and ends the server when the
+                     client closes it; no reply is sent.
     GET /__quit      ends the server.
 """
 
@@ -255,7 +260,15 @@ class Handler(socketserver.StreamRequestHandler):
 
     def control(self, path, target, body):
         state = self.server.state
-        if path == "/__quit":
+        if path == "/__lifeline":
+            self.connection.settimeout(None)
+            try:
+                while self.connection.recv(4096):
+                    pass
+            except OSError:
+                pass
+            state.stopping.set()
+        elif path == "/__quit":
             self.reply(Route(body=b"bye"))
             state.stopping.set()
         elif path == "/__reset":
@@ -371,22 +384,13 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
         pass  # a client that went away is no news
 
 
-def watch_lifeline(state, use_stdin):
-    parent = os.getppid()
+def watch_stdin(state):
+    def stdin_closed():
+        while sys.stdin.buffer.read(4096):
+            pass
+        state.stopping.set()
 
-    def parent_gone():
-        while not state.stopping.wait(0.5):
-            if os.getppid() != parent:
-                state.stopping.set()
-
-    threading.Thread(target=parent_gone, daemon=True).start()
-    if use_stdin:
-        def stdin_closed():
-            while sys.stdin.buffer.read(4096):
-                pass
-            state.stopping.set()
-
-        threading.Thread(target=stdin_closed, daemon=True).start()
+    threading.Thread(target=stdin_closed, daemon=True).start()
 
 
 def main():
@@ -416,7 +420,8 @@ def main():
     sys.stdout.write(line)
     sys.stdout.flush()
 
-    watch_lifeline(state, args.stdin_lifeline)
+    if args.stdin_lifeline:
+        watch_stdin(state)
     state.stopping.wait(max(0.0, state.deadline - time.monotonic()))
     state.stopping.set()
     for server in servers:
