@@ -168,7 +168,9 @@ std::string HttpFetchWinHttp(std::string_view url, const WinHttpOptions& options
   object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
   const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
 
-  const std::wstring proxy = options.proxy.empty() ? L"" : (secure ? L"" : L"http=") + Wide(options.proxy);
+  // "host:port" serves every scheme; Wine does not read the "http=host:port"
+  // form, and for one request to one address it would mean the same.
+  const std::wstring proxy = Wide(options.proxy);
   UniqueInternet session(WinHttpOpen(nullptr,
                                      proxy.empty() ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_NAMED_PROXY,
                                      proxy.empty() ? WINHTTP_NO_PROXY_NAME : proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));

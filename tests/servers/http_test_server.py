@@ -19,6 +19,9 @@ and keep the writing end); after --lifetime seconds (default 300). Under Wine
 a Linux program started by CreateProcess gets neither pipes nor a parent it
 could watch, so a Windows test holds a /__lifeline connection.
 
+A request in a proxy's form ("GET http://host:port/echo HTTP/1.1") is served by
+the route of its path, so the server also stands in for a proxy.
+
 Every reply carries "Connection: close" unless the route names a Connection
 header itself, and the connection is closed after it.
 
@@ -211,6 +214,8 @@ class Handler(socketserver.StreamRequestHandler):
             return
         body = self.read_body(headers)
         path = target.split("?", 1)[0]
+        if "://" in path:  # a proxy's request names the whole address
+            path = "/" + path.split("://", 1)[1].partition("/")[2]
         if path.startswith("/__"):
             self.control(path, target, body)
             return
