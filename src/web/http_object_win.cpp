@@ -96,14 +96,21 @@ std::string HttpFetchObject(std::string_view url, const HttpObjectOptions& optio
   GetByName(r, L"ResponseBody", &responseBody);
   GetByName(r, L"GetAllResponseHeaders", &allHeaders);
   GetByName(r, L"Status", &status);
-  o.outcome = HttpObjectOutcome::kReplied;
-  o.error = S_OK;
   o.statusCode = static_cast<int>(status.AsLong());
+  std::string bytes = responseBody.AsBytes();
+  // A connection that closes early ends the body silently: only the length
+  // the server announced tells.
+  Variant announced;
+  const bool hasLength = SUCCEEDED(CallByName(r, L"GetResponseHeader", {Variant(L"Content-Length")}, &announced));
+  const bool hasBody = options.method != 2 && o.statusCode >= 200 && o.statusCode != 204 && o.statusCode != 304;
+  const bool shortBody = hasLength && hasBody && bytes.size() < static_cast<size_t>(std::max(announced.AsLong(), 0L));
+  o.outcome = shortBody ? HttpObjectOutcome::kIncomplete : HttpObjectOutcome::kReplied;
+  o.error = S_OK;
   o.receivedHeaders = WithSetCookieSpelled(GbkFromWide(allHeaders.AsText()));
   o.receivedCookies = ReadResponseHeaders(o.receivedHeaders).cookies;
   o.sendCookies = sendCookies;
   if (options.sendCookies && options.mergeCookies) o.receivedCookies = MergeCookies(o.sendCookies, o.receivedCookies);
-  return responseBody.AsBytes();
+  return bytes;
 }
 
 }  // namespace yz

@@ -38,6 +38,7 @@ enum class HttpObjectOutcome {
   kNoObject,       // the request object could not be created
   kNetworkFailed,  // no connection, a broken one, or a certificate refused
   kTimedOut,       // no complete response within the time-out
+  kIncomplete,     // a response whose body broke off before its Content-Length
 };
 
 struct HttpObjectOutputs {
