@@ -60,7 +60,7 @@ std::string HttpFetchWinInet(std::string_view url, const WinInetOptions& options
     body.append(buffer, read);
   }
   const std::optional<DWORD> announced = NumberHeader(request.get(), HTTP_QUERY_CONTENT_LENGTH);
-  o.complete = !broken && (!announced || body.size() >= *announced);
+  o.complete = o.statusCode != 0 && !broken && (!announced || body.size() >= *announced);
   return body;
 }
 
