@@ -219,8 +219,8 @@ TEST_F(WinHttpTest, PagesConvertedFromTheCharsetTheyDeclare) {
 }
 
 TEST_F(WinHttpTest, CharsetStepKeepsWhatItCannotOrNeedNotDecode) {
-  // GBK in capitals is GBK: taken as received, even a byte GBK has no use for.
-  const std::string gbk = "<meta charset=\"GBK\"><p>\xD6\xD0\xFF</p>";
+  // GBK in capitals is GBK: taken as received, even bytes that are no GBK.
+  const std::string gbk = "<meta charset=\"GBK\"><p>\xD6\xD0\x81\x7F</p>\xD6";
   ASSERT_TRUE(server_->SetRoute({.path = "/upper", .body = gbk}));
   EXPECT_EQ(HttpFetchWinHttp(Url("/upper")), gbk);
   const std::string unknown = "<meta charset=x-no-such-charset><p>\xD6\xD0</p>";
