@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 #include "support/com_balance_win.h"
-#include "support/test_server_win.h"
+#include "support/server_test_win.h"
 #include "toolkit/com_win.h"
 
 namespace yz {
@@ -16,29 +15,10 @@ namespace {
 
 using test::TestServer;
 
-class HttpObjectTest : public testing::Test {
+class HttpObjectTest : public test::ServerTest {
  protected:
-  static void SetUpTestSuite() {
-    server_ = std::make_unique<TestServer>();
-    ASSERT_TRUE(TestServer::TrustTestCertificate());
-  }
-  static void TearDownTestSuite() { server_.reset(); }
-  void SetUp() override {
-    ASSERT_TRUE(server_->Started());
-    ASSERT_TRUE(server_->Reset());
-  }
-
-  static std::string Url(std::string_view path) { return server_->BaseUrl() + std::string(path); }
-  static test::RecordedRequest LastRequest() {
-    const auto requests = server_->Requests();
-    return requests.empty() ? test::RecordedRequest{} : requests.back();
-  }
-  static std::string ProxyAddress() { return "127.0.0.1:" + std::to_string(server_->Port()); }
-
-  static std::unique_ptr<TestServer> server_;
+  static std::string ProxyAddress() { return "127.0.0.1:" + std::to_string(server().Port()); }
 };
-
-std::unique_ptr<TestServer> HttpObjectTest::server_;
 
 TEST_F(HttpObjectTest, PostsAFormWithTheDefaultHeaders) {
   HttpObjectOutputs out;
@@ -91,7 +71,7 @@ TEST_F(HttpObjectTest, CallersHeaderLinesWinInAnyLetterCase) {
 }
 
 TEST_F(HttpObjectTest, Cookies) {
-  ASSERT_TRUE(server_->SetRoute({.path = "/set-b", .headers = {"Set-Cookie: b=2; path=/"}}));
+  ASSERT_TRUE(server().SetRoute({.path = "/set-b", .headers = {"Set-Cookie: b=2; path=/"}}));
   HttpObjectOutputs out;
   HttpFetchObject(Url("/set-b"), {.sendCookies = "a=1"}, &out);
   EXPECT_EQ(LastRequest().Header("Cookie"), "a=1");
@@ -127,7 +107,7 @@ TEST_F(HttpObjectTest, BodiesAsTheyCome) {
   const std::string big = HttpFetchObject(Url("/big"));
   ASSERT_EQ(big.size(), 5u * 1024 * 1024);
   EXPECT_EQ(static_cast<unsigned char>(big[5u * 1024 * 1024 - 1]), (5u * 1024 * 1024 - 1) % 251);
-  const std::string raw = test::ExchangeRaw(server_->Port(), "GET /gzip HTTP/1.1\r\n\r\n");
+  const std::string raw = test::ExchangeRaw(server().Port(), "GET /gzip HTTP/1.1\r\n\r\n");
   EXPECT_EQ(HttpFetchObject(Url("/gzip")), raw.substr(raw.find("\r\n\r\n") + 4));
 }
 
@@ -141,7 +121,7 @@ TEST_F(HttpObjectTest, NetworkFailuresAreToldApartFromReplies) {
       {Url("/close"), HttpObjectOutcome::kNetworkFailed},
       {"no scheme", HttpObjectOutcome::kNetworkFailed},
       // Certificates are checked: nothing asks to ignore their errors.
-      {server_->UntrustedHttpsUrl() + "/echo", HttpObjectOutcome::kNetworkFailed},
+      {server().UntrustedHttpsUrl() + "/echo", HttpObjectOutcome::kNetworkFailed},
   };
   for (const Case& c : cases) {
     HttpObjectOutputs out{.statusCode = 9, .receivedHeaders = "old"};
@@ -170,7 +150,7 @@ TEST_F(HttpObjectTest, TimeOutHoldsAgainstASilentServer) {
   EXPECT_EQ(out.outcome, HttpObjectOutcome::kTimedOut);
   EXPECT_LT(GetTickCount64() - start, 10000u);  // the default would be 15 s, or forever
 
-  ASSERT_TRUE(server_->SetRoute({.path = "/slow", .body = "late", .delayMs = 300}));
+  ASSERT_TRUE(server().SetRoute({.path = "/slow", .body = "late", .delayMs = 300}));
   EXPECT_EQ(HttpFetchObject(Url("/slow"), {.timeoutSeconds = 2}, &out), "late");
   EXPECT_EQ(HttpFetchObject(Url("/slow"), {.timeoutSeconds = -1}, &out), "late");
   EXPECT_EQ(HttpFetchObject(Url("/slow"), {.timeoutSeconds = INT_MAX}, &out), "late");
@@ -179,7 +159,7 @@ TEST_F(HttpObjectTest, TimeOutHoldsAgainstASilentServer) {
 
 TEST_F(HttpObjectTest, Https) {
   HttpObjectOutputs out;
-  const std::string reply = HttpFetchObject(server_->HttpsUrl() + "/echo", {.method = 1, .body = "image=x"}, &out);
+  const std::string reply = HttpFetchObject(server().HttpsUrl() + "/echo", {.method = 1, .body = "image=x"}, &out);
   EXPECT_TRUE(reply.starts_with("POST /echo HTTP/1.1")) << std::hex << out.error;
   EXPECT_EQ(out.statusCode, 200);
 }

@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <memory>
 
 #include "support/com_balance_win.h"
-#include "support/test_server_win.h"
+#include "support/server_test_win.h"
 #include "toolkit/ui_win.h"
 
 namespace yz {
@@ -18,29 +17,13 @@ namespace {
 using test::TestRoute;
 using test::TestServer;
 
-class WinHttpTest : public testing::Test {
+class WinHttpTest : public test::ServerTest {
  protected:
   static void SetUpTestSuite() {
     ui::Initialize();
-    server_ = std::make_unique<TestServer>();
-    ASSERT_TRUE(TestServer::TrustTestCertificate());
+    ServerTest::SetUpTestSuite();
   }
-  static void TearDownTestSuite() { server_.reset(); }
-  void SetUp() override {
-    ASSERT_TRUE(server_->Started());
-    ASSERT_TRUE(server_->Reset());
-  }
-
-  static std::string Url(std::string_view path) { return server_->BaseUrl() + std::string(path); }
-  static test::RecordedRequest LastRequest() {
-    const auto requests = server_->Requests();
-    return requests.empty() ? test::RecordedRequest{} : requests.back();
-  }
-
-  static std::unique_ptr<TestServer> server_;
 };
-
-std::unique_ptr<TestServer> WinHttpTest::server_;
 
 TEST_F(WinHttpTest, GetSendsTheQueryAndTheDefaultHeaders) {
   WinHttpOutputs out;
@@ -143,7 +126,7 @@ TEST_F(WinHttpTest, BodiesAsTheyCome) {
   }
 
   // Compressed bytes pass through untouched.
-  const std::string raw = test::ExchangeRaw(server_->Port(), "GET /gzip HTTP/1.1\r\n\r\n");
+  const std::string raw = test::ExchangeRaw(server().Port(), "GET /gzip HTTP/1.1\r\n\r\n");
   HttpFetchWinHttp(Url("/gzip"), {}, &out);
   EXPECT_TRUE(out.responseBytes.starts_with("\x1F\x8B"));
   EXPECT_EQ(out.responseBytes, raw.substr(raw.find("\r\n\r\n") + 4));
@@ -175,7 +158,7 @@ TEST_F(WinHttpTest, NumberedFailuresLeaveTheOtherOutputs) {
       {"no scheme", {}, "701 解析URL地址失败!"},
       {"http://127.0.0.1:" + std::to_string(TestServer::ClosedPort()) + "/", {}, "711 发送请求失败!"},
       {Url("/close"), {}, "712 服务器未响应!"},
-      {server_->UntrustedHttpsUrl() + "/echo", {}, "711 发送请求失败!"},
+      {server().UntrustedHttpsUrl() + "/echo", {}, "711 发送请求失败!"},
   };
   for (const Case& c : cases) {
     WinHttpOutputs out{.statusCode = 9, .responseBytes = "kept", .receivedHeaders = "kept", .receivedCookies = "kept",
@@ -196,7 +179,7 @@ TEST_F(WinHttpTest, TimeOutHoldsAgainstASilentServer) {
   EXPECT_EQ(out.failure, WinHttpFailure::kNoResponse);
   EXPECT_LT(took, 10000u);  // the default would be 30 s, or forever
 
-  ASSERT_TRUE(server_->SetRoute({.path = "/slow", .body = "late", .delayMs = 300}));
+  ASSERT_TRUE(server().SetRoute({.path = "/slow", .body = "late", .delayMs = 300}));
   EXPECT_EQ(HttpFetchWinHttp(Url("/slow"), {.timeoutSeconds = 2}, &out), "late");
   // Seconds beyond what milliseconds in an int hold are capped, not wrapped.
   EXPECT_EQ(HttpFetchWinHttp(Url("/slow"), {.timeoutSeconds = INT_MAX}, &out), "late");
@@ -221,16 +204,16 @@ TEST_F(WinHttpTest, PagesConvertedFromTheCharsetTheyDeclare) {
 TEST_F(WinHttpTest, CharsetStepKeepsWhatItCannotOrNeedNotDecode) {
   // GBK in capitals is GBK: taken as received, even bytes that are no GBK.
   const std::string gbk = "<meta charset=\"GBK\"><p>\xD6\xD0\x81\x7F</p>\xD6";
-  ASSERT_TRUE(server_->SetRoute({.path = "/upper", .body = gbk}));
+  ASSERT_TRUE(server().SetRoute({.path = "/upper", .body = gbk}));
   EXPECT_EQ(HttpFetchWinHttp(Url("/upper")), gbk);
   const std::string unknown = "<meta charset=x-no-such-charset><p>\xD6\xD0</p>";
-  ASSERT_TRUE(server_->SetRoute({.path = "/unknown", .body = unknown}));
+  ASSERT_TRUE(server().SetRoute({.path = "/unknown", .body = unknown}));
   EXPECT_EQ(HttpFetchWinHttp(Url("/unknown")), unknown);
 }
 
 TEST_F(WinHttpTest, Https) {
   WinHttpOutputs out;
-  const std::string page = HttpFetchWinHttp(server_->HttpsUrl() + "/echo?s=1", {.method = 1, .body = "x=1"}, &out);
+  const std::string page = HttpFetchWinHttp(server().HttpsUrl() + "/echo?s=1", {.method = 1, .body = "x=1"}, &out);
   EXPECT_TRUE(page.starts_with("POST /echo?s=1 HTTP/1.1\r\n")) << out.statusText;
   EXPECT_EQ(out.statusCode, 200);
 }
@@ -239,7 +222,7 @@ TEST_F(WinHttpTest, ThroughAProxy) {
   // Nothing listens at the address itself: only the proxy can answer.
   const std::string url = "http://localhost:" + std::to_string(TestServer::ClosedPort()) + "/echo?p=1";
   WinHttpOutputs out;
-  HttpFetchWinHttp(url, {.proxy = "127.0.0.1:" + std::to_string(server_->Port())}, &out);
+  HttpFetchWinHttp(url, {.proxy = "127.0.0.1:" + std::to_string(server().Port())}, &out);
   EXPECT_EQ(out.statusCode, 200) << out.statusText;
   EXPECT_EQ(LastRequest().target, url);
 }
@@ -250,7 +233,7 @@ TEST_F(WinHttpTest, Credentials) {
   const std::string url = "http://localhost:" + std::to_string(TestServer::ClosedPort()) + "/echo";
   // WinHTTP answers a proxy's challenge with them; none comes here.
   WinHttpOutputs out;
-  HttpFetchWinHttp(url, {.proxy = "127.0.0.1:" + std::to_string(server_->Port()), .proxyUser = "u", .proxyPassword = "p"},
+  HttpFetchWinHttp(url, {.proxy = "127.0.0.1:" + std::to_string(server().Port()), .proxyUser = "u", .proxyPassword = "p"},
                    &out);
   EXPECT_EQ(out.statusCode, 200) << out.statusText;
 }

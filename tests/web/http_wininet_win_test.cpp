@@ -5,37 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
-#include "support/test_server_win.h"
+#include "support/server_test_win.h"
 
 namespace yz {
 namespace {
 
 using test::TestServer;
 
-class WinInetTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    server_ = std::make_unique<TestServer>();
-    ASSERT_TRUE(TestServer::TrustTestCertificate());
-  }
-  static void TearDownTestSuite() { server_.reset(); }
-  void SetUp() override {
-    ASSERT_TRUE(server_->Started());
-    ASSERT_TRUE(server_->Reset());
-  }
-
-  static std::string Url(std::string_view path) { return server_->BaseUrl() + std::string(path); }
-  static test::RecordedRequest LastRequest() {
-    const auto requests = server_->Requests();
-    return requests.empty() ? test::RecordedRequest{} : requests.back();
-  }
-
-  static std::unique_ptr<TestServer> server_;
-};
-
-std::unique_ptr<TestServer> WinInetTest::server_;
+class WinInetTest : public test::ServerTest {};
 
 TEST_F(WinInetTest, GetWithItsHeaders) {
   WinInetOutputs out;
@@ -55,10 +33,10 @@ TEST_F(WinInetTest, GetWithItsHeaders) {
 
 TEST_F(WinInetTest, AnUpperCaseHostWithoutPath) {
   WinInetOutputs out;
-  EXPECT_EQ(HttpFetchWinInet("HTTP://LOCALHOST:" + std::to_string(server_->Port()), {}, &out), "no route /");
+  EXPECT_EQ(HttpFetchWinInet("HTTP://LOCALHOST:" + std::to_string(server().Port()), {}, &out), "no route /");
   EXPECT_EQ(out.statusCode, 404);
   EXPECT_EQ(LastRequest().target, "/");
-  EXPECT_EQ(LastRequest().Header("Host"), "localhost:" + std::to_string(server_->Port()));
+  EXPECT_EQ(LastRequest().Header("Host"), "localhost:" + std::to_string(server().Port()));
 }
 
 TEST_F(WinInetTest, BodiesAsTheyCome) {
@@ -71,14 +49,14 @@ TEST_F(WinInetTest, BodiesAsTheyCome) {
   EXPECT_EQ(out.statusCode, 404);
   EXPECT_EQ(HttpFetchWinInet(Url("/chunked")), "chunk-1 chunk-2 chunk-3");
   EXPECT_TRUE(HttpFetchWinInet(Url("/redirect")).starts_with("GET /echo?from=redirect HTTP/1.1"));
-  const std::string raw = test::ExchangeRaw(server_->Port(), "GET /gzip HTTP/1.1\r\n\r\n");
+  const std::string raw = test::ExchangeRaw(server().Port(), "GET /gzip HTTP/1.1\r\n\r\n");
   EXPECT_EQ(HttpFetchWinInet(Url("/gzip")), raw.substr(raw.find("\r\n\r\n") + 4));
 }
 
 TEST_F(WinInetTest, NeverFromTheCache) {
-  ASSERT_TRUE(server_->SetRoute({.path = "/changing", .headers = {"Cache-Control: max-age=3600"}, .body = "one"}));
+  ASSERT_TRUE(server().SetRoute({.path = "/changing", .headers = {"Cache-Control: max-age=3600"}, .body = "one"}));
   EXPECT_EQ(HttpFetchWinInet(Url("/changing")), "one");
-  ASSERT_TRUE(server_->SetRoute({.path = "/changing", .headers = {"Cache-Control: max-age=3600"}, .body = "two"}));
+  ASSERT_TRUE(server().SetRoute({.path = "/changing", .headers = {"Cache-Control: max-age=3600"}, .body = "two"}));
   EXPECT_EQ(HttpFetchWinInet(Url("/changing")), "two");
 }
 
@@ -91,7 +69,7 @@ TEST_F(WinInetTest, Failures) {
       {"http://127.0.0.1:" + std::to_string(TestServer::ClosedPort()) + "/", ""},
       {Url("/close"), ""},
       {Url("/short"), std::string(40, 's')},
-      {server_->UntrustedHttpsUrl() + "/echo", ""},
+      {server().UntrustedHttpsUrl() + "/echo", ""},
   };
   for (const Case& c : cases) {
     WinInetOutputs out;
@@ -108,11 +86,11 @@ TEST_F(WinInetTest, TimeOutHoldsAgainstASilentServer) {
   EXPECT_LT(GetTickCount64() - start, 10000u);
 
   // A body that trickles in slower than the time-out between its pieces.
-  ASSERT_TRUE(server_->SetRoute({.path = "/trickle", .body = "abcdef", .throttleBytes = 2, .throttleIntervalMs = 1500}));
+  ASSERT_TRUE(server().SetRoute({.path = "/trickle", .body = "abcdef", .throttleBytes = 2, .throttleIntervalMs = 1500}));
   HttpFetchWinInet(Url("/trickle"), {.timeoutSeconds = 1}, &out);
   EXPECT_FALSE(out.complete);
 
-  ASSERT_TRUE(server_->SetRoute({.path = "/slow", .body = "late", .delayMs = 300}));
+  ASSERT_TRUE(server().SetRoute({.path = "/slow", .body = "late", .delayMs = 300}));
   EXPECT_EQ(HttpFetchWinInet(Url("/slow"), {.timeoutSeconds = 2}, &out), "late");
   EXPECT_EQ(HttpFetchWinInet(Url("/slow"), {.timeoutSeconds = INT_MAX}, &out), "late");
   EXPECT_TRUE(out.complete);
@@ -120,7 +98,7 @@ TEST_F(WinInetTest, TimeOutHoldsAgainstASilentServer) {
 
 TEST_F(WinInetTest, Https) {
   WinInetOutputs out;
-  EXPECT_TRUE(HttpFetchWinInet(server_->HttpsUrl() + "/echo?s=1", {}, &out).starts_with("GET /echo?s=1 HTTP/1.1"));
+  EXPECT_TRUE(HttpFetchWinInet(server().HttpsUrl() + "/echo?s=1", {}, &out).starts_with("GET /echo?s=1 HTTP/1.1"));
   EXPECT_EQ(out.statusCode, 200);
 }
 
