@@ -136,6 +136,10 @@ std::string WithSetCookieSpelled(std::string_view headers) {
   return out;
 }
 
+bool LengthPromisesBody(bool headRequest, int status) {
+  return !headRequest && status >= 200 && status != 204 && status != 304;
+}
+
 std::string MergeCookies(std::string& sendCookies, std::string_view newCookies) {
   std::vector<std::string> merged;
   auto hasName = [&](const std::string& name) {

@@ -52,6 +52,11 @@ ResponseHeaderFacts ReadResponseHeaders(std::string_view headers,
 // wrote it, spelled so.
 std::string WithSetCookieSpelled(std::string_view headers);
 
+// Whether a reply's Content-Length promises body bytes: not for a HEAD
+// request, nor for a status without a body (1xx, 204, 304). A body that came
+// shorter than promised was cut off, though the connection ended quietly.
+bool LengthPromisesBody(bool headRequest, int status);
+
 // Merges the cookies a response set into the ones sent, both "name=value"
 // items joined by ";": spaces are dropped, a new item replaces a sent one of
 // the same name (names compare exactly), only the first of several sent items

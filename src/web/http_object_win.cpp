@@ -98,12 +98,10 @@ std::string HttpFetchObject(std::string_view url, const HttpObjectOptions& optio
   GetByName(r, L"Status", &status);
   o.statusCode = static_cast<int>(status.AsLong());
   std::string bytes = responseBody.AsBytes();
-  // A connection that closes early ends the body silently: only the length
-  // the server announced tells.
   Variant announced;
-  const bool hasLength = SUCCEEDED(CallByName(r, L"GetResponseHeader", {Variant(L"Content-Length")}, &announced));
-  const bool hasBody = options.method != 2 && o.statusCode >= 200 && o.statusCode != 204 && o.statusCode != 304;
-  const bool shortBody = hasLength && hasBody && bytes.size() < static_cast<size_t>(std::max(announced.AsLong(), 0L));
+  const bool shortBody = SUCCEEDED(CallByName(r, L"GetResponseHeader", {Variant(L"Content-Length")}, &announced)) &&
+                         LengthPromisesBody(options.method == 2, o.statusCode) &&
+                         bytes.size() < static_cast<size_t>(std::max(announced.AsLong(), 0L));
   o.outcome = shortBody ? HttpObjectOutcome::kIncomplete : HttpObjectOutcome::kReplied;
   o.error = S_OK;
   o.receivedHeaders = WithSetCookieSpelled(GbkFromWide(allHeaders.AsText()));

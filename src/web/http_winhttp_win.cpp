@@ -65,11 +65,6 @@ std::wstring RawHeaders(HINTERNET request, bool* ok) {
   return headers;
 }
 
-// Whether a reply to this request has a body that Content-Length measures.
-bool HasBody(int method, DWORD status) {
-  return method != 2 && status >= 200 && status != 204 && status != 304;
-}
-
 // The body decoded by Adodb.Stream, as Windows does it; empty when the
 // object is missing or cannot read text (Wine lacks ReadText).
 std::wstring DecodeWithStream(std::string_view body, std::wstring_view charset) {
@@ -239,10 +234,10 @@ std::string HttpFetchWinHttp(std::string_view url, const WinHttpOptions& options
     body.resize(at + read);
   }
   const DWORD status = NumberHeader(request.get(), WINHTTP_QUERY_STATUS_CODE).value_or(0);
-  // A connection that closes early ends the body silently: only the length
-  // the server announced tells.
   const std::optional<DWORD> announced = NumberHeader(request.get(), WINHTTP_QUERY_CONTENT_LENGTH);
-  if (announced && HasBody(options.method, status) && body.size() < *announced) broken = true;
+  if (announced && LengthPromisesBody(options.method == 2, static_cast<int>(status)) && body.size() < *announced) {
+    broken = true;
+  }
   if (broken) fail(WinHttpFailure::kReadFailed);
 
   bool headersRead = false;

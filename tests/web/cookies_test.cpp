@@ -115,5 +115,14 @@ TEST(CookiesTest, RequestObjectAndWinInetDefaultHeaders) {
             "Content-Type: application/x-www-form-urlencoded");
 }
 
+TEST(CookiesTest, LengthPromisesBody) {
+  EXPECT_TRUE(LengthPromisesBody(false, 200));
+  EXPECT_TRUE(LengthPromisesBody(false, 404));
+  EXPECT_FALSE(LengthPromisesBody(true, 200));
+  EXPECT_FALSE(LengthPromisesBody(false, 204));
+  EXPECT_FALSE(LengthPromisesBody(false, 304));
+  EXPECT_FALSE(LengthPromisesBody(false, 100));
+}
+
 }  // namespace
 }  // namespace yz
