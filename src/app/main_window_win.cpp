@@ -68,7 +68,14 @@ MainWindow::MainWindow(AppState& state)
   manual.onTextChanged = [this, &manual] { StartSearch(manual); };
   captured.onTextChanged = [this, &captured] { StartSearch(captured); };
   window_["按钮_截图搜索"].onClicked = [this] { StartWorker([this] { ocrSearch(); }); };
-  window_["标签1"].onFeedback = [this] { ocrSearch(); };
+  window_["标签1"].onFeedback = [this] {
+    // The run lets events through while it waits for the service: a second
+    // Home then would start a run inside the run.
+    if (homeRunning_) return;
+    homeRunning_ = true;
+    ocrSearch();
+    homeRunning_ = false;
+  };
   window_["按钮_截图配置"].onClicked = [this] { captureConfig_.Load(); };
   window_["选择框_窗口最前"].onClicked = [this] { window_.SetTopmost(window_["选择框_窗口最前"].Checked()); };
 }
@@ -82,6 +89,16 @@ void MainWindow::OnCreated() {
   // window of another running copy.
   SetWindowTranslucency(window_.hwnd(), kAlpha);
   // The check for a newer bank starts here.
+}
+
+void MainWindow::ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome) {
+  if (state_.ocrRuns.load() != run) return;
+  lastOcrOutcome_ = outcome;
+  lastOcrRun_ = run;
+  window_["透明标签_用时"].SetText(OcrOutcomeLabel(outcome));
+  window_["透明标签_用时"].SetToolTip(OcrOutcomeDetail(outcome));
+  // A failure leaves the search box as it was, and so the results below it.
+  if (outcome.failure == OcrFailure::kNone) window_["编辑框_截图搜索"].SetText(outcome.searchText);
 }
 
 void MainWindow::StartBankLoad() {

@@ -3,11 +3,14 @@
 // references to it and to the AppState, so both live as long as the process.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "bank/question_bank.h"
 #include "bank/search.h"
+#include "ocr/ocr_search.h"
 #include "setup/capture_config_window_win.h"
 #include "toolkit/window_win.h"
 
@@ -20,6 +23,8 @@ struct AppState {
   SearchGenerations searches;
   std::string runDirectory;  // where "jtpz.txt" and "sss.bmp" live
   std::string bankPath;      // run directory + "\库\tk.txt"
+  std::string ocrApiBase = std::string(kOcrApiBase);  // tests point it at a local server
+  std::atomic<std::uint64_t> ocrRuns = 0;  // OCR runs begun; the newest writes its outcome
 };
 
 class MainWindow {
@@ -35,6 +40,14 @@ class MainWindow {
   ui::Window& window() { return window_; }
   ui::Control& operator[](std::string_view name) { return window_[name]; }
   CaptureConfigWindow& captureConfig() { return captureConfig_; }
+  AppState& state() { return state_; }
+
+  // Shows an OCR run's outcome in 透明标签_用时 and, for a recognition, its
+  // text in 编辑框_截图搜索; nothing when a newer run has begun. UI thread.
+  void ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome);
+  // The outcome shown last, and the run it came from.
+  const OcrOutcome& lastOcrOutcome() const { return lastOcrOutcome_; }
+  std::uint64_t lastOcrRun() const { return lastOcrRun_; }
   // The hot key's identifier, 0 when another program holds Home.
   int hotKey() const { return hotKey_; }
 
@@ -59,6 +72,9 @@ class MainWindow {
   ui::Window window_;
   CaptureConfigWindow captureConfig_;
   int hotKey_ = 0;
+  bool homeRunning_ = false;  // a Home press during a Home run is ignored
+  OcrOutcome lastOcrOutcome_;
+  std::uint64_t lastOcrRun_ = 0;
   ui::Control* lastSearchBox_ = nullptr;  // the box whose text changed last
 };
 

@@ -17,6 +17,7 @@ constexpr std::string_view kWidthMarker = "\xD3\xD2\xB1\xDF";      // 右边
 constexpr std::string_view kHeightMarker = "\xB5\xD7\xB1\xDF";     // 底边
 constexpr std::string_view kApiKeyMarker = "APK\xA3\xBA";           // APK：
 constexpr std::string_view kSecretKeyMarker = "SK\xA3\xBA";         // SK：
+constexpr std::string_view kApiBaseMarker = "\xBD\xD3\xBF\xDA\xA3\xBA";  // 接口：
 constexpr std::string_view kValueEnd = "*";
 constexpr std::string_view kRecordEnd = "*\r\n";
 
@@ -37,7 +38,8 @@ CaptureSettings ParseCaptureSettings(std::string_view fileBytes) {
           .left = value(kLeftMarker),
           .top = value(kTopMarker),
           .width = value(kWidthMarker),
-          .height = value(kHeightMarker)};
+          .height = value(kHeightMarker),
+          .apiBase = value(kApiBaseMarker)};
 }
 
 std::string FormatCaptureSettings(const CaptureSettings& settings) {
@@ -51,6 +53,7 @@ std::string FormatCaptureSettings(const CaptureSettings& settings) {
   record(kHeightMarker, settings.height);
   record(kApiKeyMarker, TrimSpaces(settings.apiKey));
   record(kSecretKeyMarker, TrimSpaces(settings.secretKey));
+  if (!settings.apiBase.empty()) record(kApiBaseMarker, settings.apiBase);
   return file;
 }
 

@@ -21,6 +21,10 @@ struct CaptureSettings {
   std::string top = {};
   std::string width = {};
   std::string height = {};
+  // Where the OCR service is reached, when not at its public host: a local
+  // stand-in for tests, or a mirror. Stored only when set; the configuration
+  // window keeps it as it found it.
+  std::string apiBase = {};
 
   bool operator==(const CaptureSettings&) const = default;
 };
@@ -29,7 +33,8 @@ struct CaptureSettings {
 // occurrence of its marker and the next "*"; the text ends at the first zero
 // byte, and neither the order of the records nor their line breaks matter.
 CaptureSettings ParseCaptureSettings(std::string_view fileBytes);
-// The file's bytes for the settings, keys trimmed of leading and trailing spaces.
+// The file's bytes for the settings, keys trimmed of leading and trailing
+// spaces; six records, and a seventh for apiBase when it is set.
 std::string FormatCaptureSettings(const CaptureSettings& settings);
 
 // Reads the file at path; a missing or unreadable file gives six empty fields.

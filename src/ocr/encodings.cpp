@@ -63,6 +63,24 @@ int FormUrlEscape(const char* source, long sourceLength, char* destination, long
   return static_cast<int>(i);
 }
 
+std::string UrlEscapeComponent(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(value.size());
+  for (char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-' ||
+        byte == '.' || byte == '_' || byte == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
 std::string FormUrlEscape(std::string_view source) {
   if (source.empty()) return {};
   // Every byte takes at most 3, and one position more keeps the last escape

@@ -24,6 +24,11 @@ int FormUrlEscape(const char* source, long sourceLength, char* destination, long
 // The same into a buffer sized from the source, so nothing is ever cut.
 std::string FormUrlEscape(std::string_view source);
 
+// Escapes a value for a URL's query: the unreserved characters of URLs
+// (letters, digits, "-", ".", "_", "~") as they are, every other byte as "%"
+// and two upper-case hex digits. Values made of those come out unchanged.
+std::string UrlEscapeComponent(std::string_view value);
+
 // "%" and two hex digits (either case) become that byte; a "%" not followed
 // by two hex digits stays as it is, and so does "+". A %00 is dropped. With
 // fromUtf8 the result is then taken as UTF-8 and converted to GBK.

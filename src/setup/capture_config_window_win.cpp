@@ -95,6 +95,7 @@ CaptureConfigWindow::~CaptureConfigWindow() = default;
 
 void CaptureConfigWindow::OnCreated() {
   const CaptureSettings settings = ReadCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile));
+  apiBase_ = settings.apiBase;
   window_["编辑框_APIKEY"].SetText(settings.apiKey);
   window_["编辑框_SECRETKEY"].SetText(settings.secretKey);
   window_["编辑框_左边"].SetText(settings.left);
@@ -118,7 +119,8 @@ void CaptureConfigWindow::Save() {
                         .left = window_["编辑框_左边"].Text(),
                         .top = window_["编辑框_顶边"].Text(),
                         .width = window_["编辑框_右边"].Text(),
-                        .height = window_["编辑框_底边"].Text()});
+                        .height = window_["编辑框_底边"].Text(),
+                        .apiBase = apiBase_});
 }
 
 void CaptureConfigWindow::TestCapture() {

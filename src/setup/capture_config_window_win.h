@@ -45,6 +45,7 @@ class CaptureConfigWindow {
   void TestCapture();
 
   const std::string& runDirectory_;
+  std::string apiBase_;  // not shown: saved back as it was read
   ui::Window window_;
   std::unique_ptr<RegionSelectorWindow> selector_;
 };

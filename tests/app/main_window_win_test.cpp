@@ -48,6 +48,7 @@ class MainWindowTest : public testing::Test {
     window_.ocrSearch = [this] {
       ocrThread_ = GetCurrentThreadId();
       ++ocrRuns_;
+      if (GetCurrentThreadId() != uiThread_) ++workerRuns_;
     };
     window_.Load();
     ASSERT_TRUE(WaitFor([&] { return state_.bank.Snapshot()->size() == 60; }));
@@ -70,8 +71,10 @@ class MainWindowTest : public testing::Test {
 
   AppState state_;
   MainWindow window_{state_};
+  const DWORD uiThread_ = GetCurrentThreadId();
   std::atomic<DWORD> ocrThread_ = 0;
   std::atomic<int> ocrRuns_ = 0;
+  std::atomic<int> workerRuns_ = 0;  // a Home press late from another test runs on the UI thread
 };
 
 TEST_F(MainWindowTest, CreationState) {
@@ -231,8 +234,7 @@ TEST_F(MainWindowTest, TabVisitsTheSearchBoxesTheCheckBoxAndTheButtons) {
 
 TEST_F(MainWindowTest, TheButtonRunsTheOcrSearchOnAWorker) {
   window_["按钮_截图搜索"].Send(BM_CLICK);
-  ASSERT_TRUE(WaitFor([&] { return ocrRuns_ > 0; }));
-  EXPECT_NE(ocrThread_, GetCurrentThreadId());
+  EXPECT_TRUE(WaitFor([&] { return workerRuns_ > 0; }));
 }
 
 TEST_F(MainWindowTest, TheConfigurationButtonOpensOneConfigurationWindow) {

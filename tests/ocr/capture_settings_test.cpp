@@ -47,6 +47,13 @@ TEST(CaptureSettingsTest, TheExampleFileIs55Bytes) {
   EXPECT_EQ(ParseCaptureSettings(file), settings);
 }
 
+TEST(CaptureSettingsTest, AnOtherServiceHostIsAnOptionalSeventhRecord) {
+  const CaptureSettings settings{.apiKey = "a", .secretKey = "s", .apiBase = "http://127.0.0.1:8080"};
+  const std::string file = FormatCaptureSettings(settings);
+  EXPECT_EQ(file, "左边*\r\n顶边*\r\n右边*\r\n底边*\r\nAPK：a*\r\nSK：s*\r\n接口：http://127.0.0.1:8080*\r\n");
+  EXPECT_EQ(ParseCaptureSettings(file), settings);
+}
+
 TEST(CaptureSettingsTest, KeysLoseLeadingAndTrailingSpacesOnly) {
   const CaptureSettings typed{.apiKey = "  key one ", .secretKey = "secret\t"};
   const CaptureSettings read = ParseCaptureSettings(FormatCaptureSettings(typed));

@@ -107,6 +107,13 @@ TEST_F(CaptureSetupTest, FillsTheBoxesFromTheFileAndSavesThemByteForByte) {
   EXPECT_EQ(Box("编辑框_APIKEY"), "  ak 1  ");  // the box keeps what was typed
 }
 
+TEST_F(CaptureSetupTest, SavingKeepsARecordTheWindowDoesNotShow) {
+  ASSERT_TRUE(WriteWholeFile(SettingsPath(), "接口：http://127.0.0.1:9*左边1*"));
+  config_.Load();
+  config_["按钮_保存配置"].Send(BM_CLICK);
+  EXPECT_EQ(ReadCaptureSettings(SettingsPath()).apiBase, "http://127.0.0.1:9");
+}
+
 TEST_F(CaptureSetupTest, WithoutAFileEveryBoxIsEmptyAndSavingWritesEveryMarker) {
   config_.Load();
   for (const std::string& edge : Edges()) EXPECT_EQ(edge, "");
