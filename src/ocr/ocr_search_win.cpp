@@ -33,8 +33,9 @@ std::string HresultText(HRESULT hr) {
   return text;
 }
 
-// The picture, the token and the recognition. Fills everything but seconds.
-OcrOutcome Recognise(const std::string& apiBase, const std::string& screenshotPath, const CaptureSettings& settings) {
+// The picture, the token and the recognition. Fills everything but seconds;
+// picture receives the capture.
+OcrOutcome Recognise(const std::string& apiBase, const CaptureSettings& settings, std::string& picture) {
   OcrOutcome outcome;
   const auto fail = [&](OcrFailure failure, std::string detail = {}) {
     outcome.failure = failure;
@@ -43,8 +44,7 @@ OcrOutcome Recognise(const std::string& apiBase, const std::string& screenshotPa
   };
   // The picture first: the screen as it was when the player asked.
   const std::int32_t width = EdgeNumber(settings.width), height = EdgeNumber(settings.height);
-  const std::string picture = CaptureScreenToBmp(EdgeNumber(settings.left), EdgeNumber(settings.top), width, height);
-  WriteScreenshotFile(screenshotPath, picture);
+  picture = CaptureScreenToBmp(EdgeNumber(settings.left), EdgeNumber(settings.top), width, height);
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   if (picture.empty()) return fail(OcrFailure::kCaptureFailed, size);
   // The picture sent is the one captured here: another capture may since have
@@ -114,10 +114,14 @@ void RunOcrSearch(MainWindow& window) {
   // The settings may name another host for the service (a local stand-in).
   const std::string apiBase = DownloadableAddress(settings.apiBase).value_or(state.ocrApiBase);
   const auto started = Clock::now();
-  OcrOutcome outcome = Recognise(apiBase, PathIn(state.runDirectory, kScreenshotFile), settings);
+  std::string picture;
+  OcrOutcome outcome = Recognise(apiBase, settings, picture);
   outcome.totalMs = MsSince(started);
   outcome.seconds = static_cast<std::int64_t>(outcome.totalMs / 1000);
   ui::PostToUi([&window, run, outcome = std::move(outcome)] { window.ShowOcrOutcome(run, outcome); });
+  // The file is the tool's record of the last picture; the player's answer
+  // need not wait for the disk.
+  WriteScreenshotFile(PathIn(state.runDirectory, kScreenshotFile), picture);
 }
 
 std::string OcrOutcomeLabel(const OcrOutcome& outcome) {

@@ -145,7 +145,7 @@ TEST_F(OcrSearchTest, SendsTheCapturedPictureAndShowsTheLines) {
   EXPECT_EQ(picture.substr(54, 4), std::string("\xFF\x00\x00\x00", 4));        // bottom row: blue
   EXPECT_EQ(picture.substr(picture.size() - 4), std::string("\x00\x00\xFF\x00", 4));  // top row: red
   // "sss.bmp" holds the same picture.
-  EXPECT_EQ(ReadWholeFile(PathIn(folder_, "sss.bmp")), picture);
+  EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(PathIn(folder_, "sss.bmp")) == picture; }));
 }
 
 TEST_F(OcrSearchTest, TokenReplies) {
