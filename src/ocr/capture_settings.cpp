@@ -18,6 +18,7 @@ constexpr std::string_view kHeightMarker = "\xB5\xD7\xB1\xDF";     // 底边
 constexpr std::string_view kApiKeyMarker = "APK\xA3\xBA";           // APK：
 constexpr std::string_view kSecretKeyMarker = "SK\xA3\xBA";         // SK：
 constexpr std::string_view kApiBaseMarker = "\xBD\xD3\xBF\xDA\xA3\xBA";  // 接口：
+constexpr std::string_view kAnnouncementMarker = "\xB9\xAB\xB8\xE6\xA3\xBA";  // 公告：
 constexpr std::string_view kValueEnd = "*";
 constexpr std::string_view kRecordEnd = "*\r\n";
 
@@ -39,7 +40,8 @@ CaptureSettings ParseCaptureSettings(std::string_view fileBytes) {
           .top = value(kTopMarker),
           .width = value(kWidthMarker),
           .height = value(kHeightMarker),
-          .apiBase = value(kApiBaseMarker)};
+          .apiBase = value(kApiBaseMarker),
+          .announcementUrl = value(kAnnouncementMarker)};
 }
 
 std::string FormatCaptureSettings(const CaptureSettings& settings) {
@@ -54,6 +56,7 @@ std::string FormatCaptureSettings(const CaptureSettings& settings) {
   record(kApiKeyMarker, TrimSpaces(settings.apiKey));
   record(kSecretKeyMarker, TrimSpaces(settings.secretKey));
   if (!settings.apiBase.empty()) record(kApiBaseMarker, settings.apiBase);
+  if (!settings.announcementUrl.empty()) record(kAnnouncementMarker, settings.announcementUrl);
   return file;
 }
 

@@ -25,6 +25,8 @@ struct CaptureSettings {
   // stand-in for tests, or a mirror. Stored only when set; the configuration
   // window keeps it as it found it.
   std::string apiBase = {};
+  // The page that announces new banks, when not the project's own: likewise.
+  std::string announcementUrl = {};
 
   bool operator==(const CaptureSettings&) const = default;
 };
@@ -34,7 +36,7 @@ struct CaptureSettings {
 // byte, and neither the order of the records nor their line breaks matter.
 CaptureSettings ParseCaptureSettings(std::string_view fileBytes);
 // The file's bytes for the settings, keys trimmed of leading and trailing
-// spaces; six records, and a seventh for apiBase when it is set.
+// spaces; six records, then one each for apiBase and announcementUrl when set.
 std::string FormatCaptureSettings(const CaptureSettings& settings);
 
 // Reads the file at path; a missing or unreadable file gives six empty fields.

@@ -95,7 +95,7 @@ CaptureConfigWindow::~CaptureConfigWindow() = default;
 
 void CaptureConfigWindow::OnCreated() {
   const CaptureSettings settings = ReadCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile));
-  apiBase_ = settings.apiBase;
+  read_ = settings;
   window_["编辑框_APIKEY"].SetText(settings.apiKey);
   window_["编辑框_SECRETKEY"].SetText(settings.secretKey);
   window_["编辑框_左边"].SetText(settings.left);
@@ -113,14 +113,14 @@ void CaptureConfigWindow::SetEdges(const Rect& rectangle) {
 
 void CaptureConfigWindow::Save() {
   // Saving says nothing, on success or failure; a failed write keeps the old file.
-  WriteCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile),
-                       {.apiKey = window_["编辑框_APIKEY"].Text(),
-                        .secretKey = window_["编辑框_SECRETKEY"].Text(),
-                        .left = window_["编辑框_左边"].Text(),
-                        .top = window_["编辑框_顶边"].Text(),
-                        .width = window_["编辑框_右边"].Text(),
-                        .height = window_["编辑框_底边"].Text(),
-                        .apiBase = apiBase_});
+  CaptureSettings settings = read_;
+  settings.apiKey = window_["编辑框_APIKEY"].Text();
+  settings.secretKey = window_["编辑框_SECRETKEY"].Text();
+  settings.left = window_["编辑框_左边"].Text();
+  settings.top = window_["编辑框_顶边"].Text();
+  settings.width = window_["编辑框_右边"].Text();
+  settings.height = window_["编辑框_底边"].Text();
+  WriteCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile), settings);
 }
 
 void CaptureConfigWindow::TestCapture() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "ocr/capture_settings.h"
 #include "toolkit/geometry.h"
 #include "toolkit/window_win.h"
 
@@ -45,7 +46,7 @@ class CaptureConfigWindow {
   void TestCapture();
 
   const std::string& runDirectory_;
-  std::string apiBase_;  // not shown: saved back as it was read
+  CaptureSettings read_;  // as read: what the window does not show is saved back as it was
   ui::Window window_;
   std::unique_ptr<RegionSelectorWindow> selector_;
 };

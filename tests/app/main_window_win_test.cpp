@@ -297,6 +297,8 @@ TEST(MainWindowProcessTest, ClosingEndsTheProcessWhileWorkersRun) {
   fs::copy_file(run / L".." / L"src" / L"yanzhou.exe", folder / L"yanzhou.exe");
   const std::string folderGbk = FromUtf16(folder.u16string(), CodePage::kGbk);
   ASSERT_TRUE(WriteWholeFile(folderGbk + "\\库\\tk.txt", EncodeBankFile(GenerateBankText(400000), "1")));
+  // Its version check asks a port on this machine where nobody listens.
+  ASSERT_TRUE(WriteWholeFile(folderGbk + "\\jtpz.txt", "公告：http://127.0.0.1:9/thread-10870471-1-1.html*"));
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -47,10 +47,12 @@ TEST(CaptureSettingsTest, TheExampleFileIs55Bytes) {
   EXPECT_EQ(ParseCaptureSettings(file), settings);
 }
 
-TEST(CaptureSettingsTest, AnOtherServiceHostIsAnOptionalSeventhRecord) {
-  const CaptureSettings settings{.apiKey = "a", .secretKey = "s", .apiBase = "http://127.0.0.1:8080"};
+TEST(CaptureSettingsTest, OtherHostsAreOptionalRecords) {
+  const CaptureSettings settings{.apiKey = "a", .secretKey = "s", .apiBase = "http://127.0.0.1:8080",
+                                 .announcementUrl = "http://127.0.0.1:9/t.html"};
   const std::string file = FormatCaptureSettings(settings);
-  EXPECT_EQ(file, "左边*\r\n顶边*\r\n右边*\r\n底边*\r\nAPK：a*\r\nSK：s*\r\n接口：http://127.0.0.1:8080*\r\n");
+  EXPECT_EQ(file, "左边*\r\n顶边*\r\n右边*\r\n底边*\r\nAPK：a*\r\nSK：s*\r\n接口：http://127.0.0.1:8080*\r\n"
+                  "公告：http://127.0.0.1:9/t.html*\r\n");
   EXPECT_EQ(ParseCaptureSettings(file), settings);
 }
 

@@ -314,7 +314,8 @@ TEST_F(OcrSearchTest, TheRealExeEndToEnd) {
   const std::string folderGbk = FromUtf16(folder.u16string(), CodePage::kGbk);
   ASSERT_TRUE(WriteCaptureSettings(PathIn(folderGbk, kCaptureSettingsFile),
                                    {.apiKey = "ak", .secretKey = "sk", .left = "300", .top = "300", .width = "600",
-                                    .height = "120", .apiBase = server().BaseUrl()}));
+                                    .height = "120", .apiBase = server().BaseUrl(),
+                                    .announcementUrl = server().BaseUrl() + "/no-announcement"}));
   Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"黄河流经的省级"},{"words":"行政区有几个？"}]})"));
   // This test's own window gives up Home to the program's.
   window_.window().Destroy();

@@ -108,10 +108,11 @@ TEST_F(CaptureSetupTest, FillsTheBoxesFromTheFileAndSavesThemByteForByte) {
 }
 
 TEST_F(CaptureSetupTest, SavingKeepsARecordTheWindowDoesNotShow) {
-  ASSERT_TRUE(WriteWholeFile(SettingsPath(), "接口：http://127.0.0.1:9*左边1*"));
+  ASSERT_TRUE(WriteWholeFile(SettingsPath(), "接口：http://127.0.0.1:9*左边1*公告：http://h/p*"));
   config_.Load();
   config_["按钮_保存配置"].Send(BM_CLICK);
   EXPECT_EQ(ReadCaptureSettings(SettingsPath()).apiBase, "http://127.0.0.1:9");
+  EXPECT_EQ(ReadCaptureSettings(SettingsPath()).announcementUrl, "http://h/p");
 }
 
 TEST_F(CaptureSetupTest, WithoutAFileEveryBoxIsEmptyAndSavingWritesEveryMarker) {
