@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/main_window_win.h"
+#include "app/skin_win.h"
 #include "toolkit/runtime.h"
 #include "toolkit/ui_win.h"
 
@@ -12,6 +13,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   state.runDirectory = yz::RunDirectory();
   state.bankPath = state.runDirectory + "\\库\\tk.txt";
   yz::ui::Initialize();
+  yz::SkinLibrary().LoadFromBytes(yz::SkinLibraryImage());
   static yz::MainWindow window(state);
   window.Load();
   return yz::ui::RunEventLoop();
