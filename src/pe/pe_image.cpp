@@ -50,12 +50,19 @@ void Write(std::uint8_t* bytes, std::uint64_t offset, T value) {
 
 const std::uint8_t* Bytes(std::string_view file) { return reinterpret_cast<const std::uint8_t*>(file.data()); }
 
-// A zero-terminated string at rva inside the image, or nullptr when it does
-// not end before the image does.
-const char* StringAt(std::span<const std::uint8_t> image, std::uint64_t rva) {
+// A zero-terminated name at rva inside the image, or nullptr when it does
+// not end within kMaxNameLength bytes and before the image does.
+const char* NameAt(std::span<const std::uint8_t> image, std::uint64_t rva) {
   if (rva >= image.size()) return nullptr;
-  if (!std::memchr(image.data() + rva, 0, image.size() - rva)) return nullptr;
+  if (!std::memchr(image.data() + rva, 0, std::min(image.size() - rva, kMaxNameLength))) return nullptr;
   return reinterpret_cast<const char*>(image.data() + rva);
+}
+
+// Whether the zero-terminated name at rva is exactly name; it reads no
+// further than name's length, however long the bytes there run on.
+bool NameIs(std::span<const std::uint8_t> image, std::uint64_t rva, std::string_view name) {
+  return Inside(rva, name.size() + 1, image.size()) && std::memcmp(image.data() + rva, name.data(), name.size()) == 0 &&
+         image[rva + name.size()] == 0;
 }
 
 // A pointer-sized value of the image: thunks, TLS addresses.
@@ -156,14 +163,18 @@ Error ResolveImports(std::span<std::uint8_t> image, const Headers& headers, cons
   if (dir.rva == 0) return Error::kOk;
   const unsigned width = headers.PointerSize();
   const std::uint64_t ordinalFlag = headers.is64 ? std::uint64_t{1} << 63 : std::uint64_t{1} << 31;
+  // Descriptors may share one long table: count what is resolved, or the
+  // walk could take the square of the image's size.
+  std::uint64_t resolved = 0;
   for (std::uint64_t at = dir.rva;; at += kImportDescriptorSize) {
     if (!Inside(at, kImportDescriptorSize, image.size())) return Error::kImportOutsideImage;
     const std::uint32_t lookupTable = Read<std::uint32_t>(image.data(), at);  // OriginalFirstThunk
     const std::uint32_t nameRva = Read<std::uint32_t>(image.data(), at + 12);
     const std::uint32_t addressTable = Read<std::uint32_t>(image.data(), at + 16);  // FirstThunk
     if (nameRva == 0 || addressTable == 0) break;
-    const char* libraryName = StringAt(image, nameRva);
+    const char* libraryName = NameAt(image, nameRva);
     if (!libraryName) return Error::kImportOutsideImage;
+    if (++resolved > kMaxImports) return Error::kTooManyImports;
     void* library = imports.load(libraryName);
     if (!library) return Error::kLibraryNotLoaded;
     // The lookup table keeps the names when the address table has been
@@ -176,12 +187,13 @@ Error ResolveImports(std::span<std::uint8_t> image, const Headers& headers, cons
       }
       const std::uint64_t thunk = ReadPointer(image, lookupSlot, headers.is64);
       if (thunk == 0) break;
+      if (++resolved > kMaxImports) return Error::kTooManyImports;
       std::uint64_t address = 0;
       if (thunk & ordinalFlag) {
         address = imports.byOrdinal(library, static_cast<std::uint16_t>(thunk & 0xFFFF));
       } else {
         // A hint of two bytes, then the name.
-        const char* name = thunk < image.size() ? StringAt(image, thunk + 2) : nullptr;
+        const char* name = thunk < image.size() ? NameAt(image, thunk + 2) : nullptr;
         if (!name) return Error::kImportOutsideImage;
         address = imports.byName(library, name);
       }
@@ -267,6 +279,7 @@ Error ReadHeaders(std::string_view file, Machine machine, Headers& headers) {
     headers.directories[d] = {Read<std::uint32_t>(bytes, at), Read<std::uint32_t>(bytes, at + 4)};
   }
   if (headers.sectionAlignment == 0) return Error::kZeroSectionAlignment;
+  if (sectionCount > kMaxSections) return Error::kTooManySections;
 
   // The section table follows the optional header, whatever size it declares.
   const std::uint64_t sectionTable = optional + optionalSize;
@@ -308,6 +321,7 @@ std::uint32_t FindExport(std::span<const std::uint8_t> image, const Headers& hea
     return rva;
   };
 
+  if (name.find('\0') != std::string_view::npos) return 0;  // no export name holds a zero byte
   std::int64_t ordinal = 0;
   if (ParseOrdinal(name, ordinal)) {
     const std::int64_t index = ordinal - std::int64_t{ordinalBase};
@@ -316,8 +330,7 @@ std::uint32_t FindExport(std::span<const std::uint8_t> image, const Headers& hea
   }
   if (!Inside(names, nameCount * 4, image.size()) || !Inside(nameOrdinals, nameCount * 2, image.size())) return 0;
   for (std::uint64_t i = 0; i < nameCount; ++i) {
-    const char* exported = StringAt(image, Read<std::uint32_t>(bytes, names + 4 * i));
-    if (!exported || name != exported) continue;
+    if (!NameIs(image, Read<std::uint32_t>(bytes, names + 4 * i), name)) continue;
     const std::uint16_t index = Read<std::uint16_t>(bytes, nameOrdinals + 2 * i);
     if (index >= functionCount) continue;
     if (const std::uint32_t rva = function(index)) return rva;

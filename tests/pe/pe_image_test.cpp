@@ -41,6 +41,7 @@ struct Options {
   bool is64 = false;
   std::uint32_t optionalPadding = 0;  // bytes beyond the 16 directories
   std::uint32_t directoryCount = 16;
+  std::uint32_t extraData = 0;        // a fourth section of zeros at kImageSize
 };
 
 // A three-section DLL: .text, .rdata with exports (two names, a forwarder,
@@ -49,7 +50,9 @@ struct Options {
 // base relocations, and .data with the import address table, a pointer to a
 // global and the TLS callback array.
 struct Image {
-  explicit Image(Options o = {}) : is64(o.is64), bytes(kImageSize, '\0') { Build(o); }
+  explicit Image(Options o = {}) : is64(o.is64), bytes(kImageSize + AlignToPage(o.extraData), '\0') { Build(o); }
+
+  static std::uint32_t AlignToPage(std::uint32_t size) { return (size + kPage - 1) / kPage * kPage; }
 
   template <typename T>
   void Put(std::uint64_t offset, T value) {
@@ -89,7 +92,7 @@ struct Image {
     Put<std::uint32_t>(kLfanew, 0x00004550);
     const std::uint16_t optionalSize = static_cast<std::uint16_t>((is64 ? 112 : 96) + 8 * 16 + o.optionalPadding);
     Put<std::uint16_t>(fileHeader(), static_cast<std::uint16_t>(is64 ? Machine::kAmd64 : Machine::kI386));
-    Put<std::uint16_t>(fileHeader() + 2, 3);
+    Put<std::uint16_t>(fileHeader() + 2, o.extraData ? 4 : 3);
     Put<std::uint16_t>(fileHeader() + 16, optionalSize);
     Put<std::uint16_t>(fileHeader() + 18, kFileExecutable | kFileDll);
     Put<std::uint16_t>(optional(), is64 ? 0x20B : 0x10B);
@@ -101,9 +104,12 @@ struct Image {
     }
     Put<std::uint32_t>(optional() + 32, kPage);  // SectionAlignment
     Put<std::uint32_t>(optional() + 36, kPage);  // FileAlignment
-    Put<std::uint32_t>(optional() + 56, kImageSize);
+    Put<std::uint32_t>(optional() + 56, static_cast<std::uint32_t>(bytes.size()));
     Put<std::uint32_t>(optional() + 60, kPage);  // SizeOfHeaders
     Put<std::uint32_t>(optional() + (is64 ? 108 : 92), o.directoryCount);
+    // Whatever a larger optional header holds past its directories, it is
+    // no section table.
+    std::memset(bytes.data() + optional() + (is64 ? 112 : 96) + 8 * 16, 0xEE, o.optionalPadding);
 
     struct SectionSpec {
       const char* name;
@@ -116,6 +122,14 @@ struct Image {
       Put<std::uint32_t>(section(i) + 16, kPage);  // SizeOfRawData
       Put<std::uint32_t>(section(i) + 20, specs[i].rva);
       Put<std::uint32_t>(section(i) + 36, specs[i].characteristics);
+    }
+    if (o.extraData) {
+      PutText(section(3), ".big");
+      Put<std::uint32_t>(section(3) + 8, AlignToPage(o.extraData));
+      Put<std::uint32_t>(section(3) + 12, kImageSize);
+      Put<std::uint32_t>(section(3) + 16, AlignToPage(o.extraData));
+      Put<std::uint32_t>(section(3) + 20, kImageSize);
+      Put<std::uint32_t>(section(3) + 36, 0xC0000040);
     }
     for (std::uint32_t at : {kEntry, kAdd, kMultiply, kTlsCallback, kSecret}) bytes[at] = '\xC3';
 
@@ -210,7 +224,7 @@ struct Mapped {
   std::unique_ptr<std::uint8_t[]> image;  // exactly headers.imageSize bytes
   std::vector<std::uint32_t> tls;
 
-  std::span<const std::uint8_t> view() const { return {image.get(), headers.imageSize}; }
+  std::span<const std::uint8_t> view() const { return {image.get(), static_cast<std::size_t>(headers.imageSize)}; }
   template <typename T>
   T Get(std::uint64_t offset) const {
     T value;
@@ -229,7 +243,7 @@ Mapped Map(const std::string& bytes, Machine machine, std::uint64_t base, FakeIm
   m.error = ReadHeaders(view, machine, m.headers);
   if (m.error != Error::kOk) return m;
   m.image = std::make_unique<std::uint8_t[]>(m.headers.imageSize);
-  m.error = MapImage(view, m.headers, {m.image.get(), m.headers.imageSize}, base, imports.Callbacks(), m.tls);
+  m.error = MapImage(view, m.headers, {m.image.get(), static_cast<std::size_t>(m.headers.imageSize)}, base, imports.Callbacks(), m.tls);
   return m;
 }
 
@@ -329,8 +343,9 @@ const Case kCases[] = {
     {"16 directories declared, room for 15",
      [](Image& i) { i.Put<std::uint16_t>(i.fileHeader() + 16, static_cast<std::uint16_t>((i.is64 ? 112 : 96) + 8 * 15)); },
      Error::kOptionalHeaderTooShort},
-    {"section table past the end", [](Image& i) { i.Put<std::uint16_t>(i.fileHeader() + 2, 1000); },
+    {"section table past the end", [](Image& i) { i.Put<std::uint16_t>(i.fileHeader() + 2, 90); Truncate(i, 0x800); },
      Error::kSectionTableOutsideFile},
+    {"97 sections", [](Image& i) { i.Put<std::uint16_t>(i.fileHeader() + 2, 97); }, Error::kTooManySections},
     {"section alignment 0", [](Image& i) { i.Put<std::uint32_t>(i.optional() + 32, 0); }, Error::kZeroSectionAlignment},
     {"raw data past the end", [](Image& i) { i.Put<std::uint32_t>(i.section(2) + 20, 0x3800); },
      Error::kRawDataOutsideFile},
@@ -516,6 +531,33 @@ TEST(PeImageTest, OnlyTheOriginalLookupTableNamesTheImports) {
   }
 }
 
+// Names up to 4 KiB are names; a longer run of bytes is a broken image, as
+// is a table of more imports than any library has.
+TEST(PeImageTest, ImportsHaveBounds) {
+  for (std::uint32_t length : {4000u, 5000u}) {
+    Image image({.extraData = 0x2000});
+    std::memset(image.bytes.data() + kImageSize, 'x', length);
+    image.PutPointer(kLookup, kImageSize - 2);
+    FakeImports imports;
+    const Mapped m = Map(image.bytes, Machine::kI386, kBase32, imports);
+    if (length < kMaxNameLength) {
+      EXPECT_EQ(m.error, Error::kImportNotFound);
+      ASSERT_EQ(imports.names.size(), 1u);
+      EXPECT_EQ(imports.names[0].size(), length);
+    } else {
+      EXPECT_EQ(m.error, Error::kImportOutsideImage);
+    }
+  }
+  const std::uint32_t entries = kMaxImports, tableSize = (entries + 1) * 4;
+  Image image({.extraData = 2 * tableSize});
+  for (std::uint32_t i = 0; i < entries; ++i) image.PutPointer(kImageSize + 4 * i, kHintName);
+  image.Put<std::uint32_t>(kImports, kImageSize);              // the lookup table
+  image.Put<std::uint32_t>(kImports + 16, kImageSize + tableSize);  // the address table
+  FakeImports imports;
+  EXPECT_EQ(Map(image.bytes, Machine::kI386, kBase32, imports).error, Error::kTooManyImports);
+  EXPECT_EQ(imports.names.size(), kMaxImports - 1);  // one for the library
+}
+
 TEST(PeImageTest, AFailingLibraryStopsTheWalkAtOnce) {
   Image image;
   FakeImports imports;
@@ -527,7 +569,7 @@ TEST(PeImageTest, AFailingLibraryStopsTheWalkAtOnce) {
 
 TEST(PeImageTest, FindsExportsByNameAndOrdinal) {
   struct ExportCase {
-    const char* name;
+    std::string_view name;
     std::uint32_t rva;
   } cases[] = {
       {"Add", kAdd},
@@ -536,6 +578,7 @@ TEST(PeImageTest, FindsExportsByNameAndOrdinal) {
       {"Ad", 0},
       {"Addx", 0},
       {"", 0},
+      {std::string_view("Add\0", 4), 0},  // no export name holds a zero byte
       {"Forwarded", 0},         // forwarded to OTHER.Function: no address in this image
       {"1", kAdd},              // ordinal base 1
       {"2", kMultiply},
