@@ -44,7 +44,8 @@ bool InMemoryLibrary::LoadFromBytes(std::string_view bytes) {
         return reinterpret_cast<std::uintptr_t>(GetProcAddress(static_cast<HMODULE>(library), name));
       },
       .byOrdinal = [](void* library, std::uint16_t ordinal) -> std::uint64_t {
-        return reinterpret_cast<std::uintptr_t>(GetProcAddress(static_cast<HMODULE>(library), MAKEINTRESOURCEA(ordinal)));
+        const FARPROC function = GetProcAddress(static_cast<HMODULE>(library), MAKEINTRESOURCEA(ordinal));
+        return reinterpret_cast<std::uintptr_t>(function);
       }};
   const std::span<std::uint8_t> image(static_cast<std::uint8_t*>(block), size);
   if (pe::MapImage(bytes, headers_, image, base_, imports, tlsCallbacks_) != pe::Error::kOk) {

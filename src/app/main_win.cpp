@@ -12,8 +12,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   static yz::AppState state;
   state.runDirectory = yz::RunDirectory();
   state.bankPath = state.runDirectory + "\\库\\tk.txt";
-  yz::ui::Initialize();
   yz::SkinLibrary().LoadFromBytes(yz::SkinLibraryImage());
+  yz::ui::Initialize();
   static yz::MainWindow window(state);
   window.Load();
   return yz::ui::RunEventLoop();

@@ -268,7 +268,8 @@ Error ReadHeaders(std::string_view file, Machine machine, Headers& headers) {
   const std::uint64_t fixedSize = headers.is64 ? kOptionalFixedSize64 : kOptionalFixedSize32;
   if (optionalSize < fixedSize) return Error::kOptionalHeaderTooShort;
   headers.entryPoint = Read<std::uint32_t>(bytes, optional + 16);
-  headers.imageBase = headers.is64 ? Read<std::uint64_t>(bytes, optional + 24) : Read<std::uint32_t>(bytes, optional + 28);
+  headers.imageBase =
+      headers.is64 ? Read<std::uint64_t>(bytes, optional + 24) : Read<std::uint32_t>(bytes, optional + 28);
   headers.sectionAlignment = Read<std::uint32_t>(bytes, optional + 32);
   headers.imageSize = Read<std::uint32_t>(bytes, optional + 56);
   const std::uint32_t directoryCount = Read<std::uint32_t>(bytes, optional + fixedSize - 4);
