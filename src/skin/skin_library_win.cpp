@@ -15,11 +15,17 @@
 #include <algorithm>
 
 #include "skin/skin_theme.h"
+#include "toolkit/gdi_win.h"
+#include "toolkit/unique_win.h"
 
 namespace {
 
+using yz::SelectGuard;
+using yz::WindowDc;
 using yz::skin::Color;
 using yz::skin::Theme;
+using UniqueBrush = yz::Unique<HBRUSH, nullptr, &DeleteObject>;
+using UniquePen = yz::Unique<HPEN, nullptr, &DeleteObject>;
 
 // What SkinH_AttachRes returns; the tool ignores it, a test reads it.
 enum Result : int { kAttached = 0, kBadArguments = 1, kBadTheme = 2, kOtherThread = 3, kNoHook = 4 };
@@ -42,7 +48,7 @@ struct Skin {
   int alpha = 255;  // opacity of button faces over the window's ground
   int radius = 0;   // corner radius of button faces, in pixels at 96 DPI, when aero drawing is on
   bool aero = false;
-  HBRUSH windowBrush = nullptr, editBrush = nullptr;
+  UniqueBrush windowBrush, editBrush;
 };
 Skin skin;
 
@@ -53,25 +59,8 @@ void SetSkinData(HWND hwnd, DWORD_PTR data) { SetPropW(hwnd, kSkinProperty, rein
 
 // ---- Drawing
 
-// Selects a GDI object for the life of the guard and deletes it afterwards
-// when it was made for the drawing.
-class Selected {
- public:
-  Selected(HDC dc, HGDIOBJ object, bool owned) : dc_(dc), object_(object), owned_(owned) {
-    old_ = SelectObject(dc, object);
-  }
-  ~Selected() {
-    SelectObject(dc_, old_);
-    if (owned_) DeleteObject(object_);
-  }
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ object_, old_;
-  bool owned_;
-};
+UniqueBrush Brush(Color c) { return UniqueBrush(CreateSolidBrush(Ref(c))); }
+UniquePen Pen(Color c, int width = 1) { return UniquePen(CreatePen(PS_SOLID, width, Ref(c))); }
 
 int Scaled(HDC dc, int pixels) { return MulDiv(pixels, GetDeviceCaps(dc, LOGPIXELSY), 96); }
 
@@ -81,14 +70,14 @@ int Scaled(HDC dc, int pixels) { return MulDiv(pixels, GetDeviceCaps(dc, LOGPIXE
 HBRUSH GroundBrush(HWND hwnd, HDC dc, UINT message) {
   auto brush = reinterpret_cast<HBRUSH>(
       SendMessageW(GetParent(hwnd), message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
-  return brush ? brush : skin.windowBrush;
+  return brush ? brush : skin.windowBrush.get();
 }
 
 void DrawLabel(HWND hwnd, HDC dc, RECT rect, UINT format) {
   wchar_t text[256];
   GetWindowTextW(hwnd, text, 256);
   auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
-  Selected selected(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT), false);
+  SelectGuard selected(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   DrawTextW(dc, text, -1, &rect, format | DT_SINGLELINE | DT_VCENTER);
 }
@@ -102,8 +91,9 @@ void PaintPushButton(HWND hwnd, HDC dc, DWORD_PTR data) {
   const bool pressed = (SendMessageW(hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
   const Color face = !enabled ? t.buttonFace : pressed ? t.buttonPressed : (data & kHot) ? t.buttonHot : t.buttonFace;
   {
-    Selected brush(dc, CreateSolidBrush(Ref(yz::skin::Blend(face, t.windowBack, skin.alpha))), true);
-    Selected pen(dc, CreatePen(PS_SOLID, 1, Ref(focused ? t.editFocus : t.buttonFrame)), true);
+    const UniqueBrush brush = Brush(yz::skin::Blend(face, t.windowBack, skin.alpha));
+    const UniquePen pen = Pen(focused ? t.editFocus : t.buttonFrame);
+    SelectGuard selectedBrush(dc, brush.get()), selectedPen(dc, pen.get());
     if (skin.aero && skin.radius > 0) {
       const int round = 2 * Scaled(dc, skin.radius);
       RoundRect(dc, rc.left, rc.top, rc.right, rc.bottom, round, round);
@@ -127,8 +117,9 @@ void PaintCheckBox(HWND hwnd, HDC dc, bool radio) {
   const int size = std::min<int>(rc.bottom - rc.top, Scaled(dc, 13));
   const RECT box = {rc.left, (rc.top + rc.bottom - size) / 2, rc.left + size, (rc.top + rc.bottom - size) / 2 + size};
   {
-    Selected brush(dc, CreateSolidBrush(Ref((state & BST_PUSHED) ? t.buttonPressed : t.checkBack)), true);
-    Selected pen(dc, CreatePen(PS_SOLID, 1, Ref(focused ? t.editFocus : t.checkFrame)), true);
+    const UniqueBrush brush = Brush((state & BST_PUSHED) ? t.buttonPressed : t.checkBack);
+    const UniquePen pen = Pen(focused ? t.editFocus : t.checkFrame);
+    SelectGuard selectedBrush(dc, brush.get()), selectedPen(dc, pen.get());
     if (radio) {
       Ellipse(dc, box.left, box.top, box.right, box.bottom);
     } else {
@@ -138,11 +129,12 @@ void PaintCheckBox(HWND hwnd, HDC dc, bool radio) {
   if (state & BST_CHECKED) {
     if (radio) {
       const int inset = size / 4 + 1;
-      Selected brush(dc, CreateSolidBrush(Ref(t.checkMark)), true);
-      Selected pen(dc, GetStockObject(NULL_PEN), false);
+      const UniqueBrush brush = Brush(t.checkMark);
+      SelectGuard selectedBrush(dc, brush.get()), selectedPen(dc, GetStockObject(NULL_PEN));
       Ellipse(dc, box.left + inset, box.top + inset, box.right - inset + 1, box.bottom - inset + 1);
     } else {
-      Selected pen(dc, CreatePen(PS_SOLID, std::max(2, Scaled(dc, 2)), Ref(t.checkMark)), true);
+      const UniquePen pen = Pen(t.checkMark, std::max(2, Scaled(dc, 2)));
+      SelectGuard selectedPen(dc, pen.get());
       const POINT mark[] = {{box.left + size * 22 / 100, box.top + size * 50 / 100},
                             {box.left + size * 42 / 100, box.top + size * 70 / 100},
                             {box.left + size * 78 / 100, box.top + size * 28 / 100}};
@@ -150,9 +142,7 @@ void PaintCheckBox(HWND hwnd, HDC dc, bool radio) {
     }
   } else if (state & BST_INDETERMINATE) {
     const RECT inner = {box.left + size / 4, box.top + size / 4, box.right - size / 4, box.bottom - size / 4};
-    HBRUSH mark = CreateSolidBrush(Ref(t.checkMark));
-    FillRect(dc, &inner, mark);
-    DeleteObject(mark);
+    FillRect(dc, &inner, Brush(t.checkMark).get());
   }
   SetTextColor(dc, enabled ? textColor : Ref(t.disabledText));
   rc.left = box.right + Scaled(dc, 4);
@@ -177,9 +167,8 @@ void PaintButton(HWND hwnd, HDC dc) {
 // the screen.
 void PaintButtonNow(HWND hwnd) {
   if (!IsWindow(hwnd) || !IsWindowVisible(hwnd)) return;
-  HDC dc = GetDC(hwnd);
-  PaintButton(hwnd, dc);
-  ReleaseDC(hwnd, dc);
+  const WindowDc dc(hwnd);
+  if (dc) PaintButton(hwnd, dc.get());
 }
 
 bool ButtonPaintsItself(UINT message) {
@@ -212,11 +201,10 @@ void PaintEditFrame(HWND hwnd) {
   if (!GetWindowInfo(hwnd, &info)) return;
   const int border = static_cast<int>(std::min(info.cxWindowBorders, info.cyWindowBorders));
   if (border <= 0) return;
-  HDC dc = GetWindowDC(hwnd);
+  HDC dc = GetWindowDC(hwnd);  // the whole window, border included
+  if (!dc) return;
   RECT rc = {0, 0, info.rcWindow.right - info.rcWindow.left, info.rcWindow.bottom - info.rcWindow.top};
-  HBRUSH frame = CreateSolidBrush(Ref(GetFocus() == hwnd ? skin.theme.editFocus : skin.theme.editFrame));
-  FrameRect(dc, &rc, frame);
-  DeleteObject(frame);
+  FrameRect(dc, &rc, Brush(GetFocus() == hwnd ? skin.theme.editFocus : skin.theme.editFrame).get());
   if (border > 1) {
     const bool field = IsWindowEnabled(hwnd) && !(GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY);
     HBRUSH ground = GroundBrush(hwnd, dc, field ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
@@ -240,7 +228,7 @@ LRESULT ThemeColors(UINT message, HDC dc, LRESULT chosen) {
   const HBRUSH systemBrush = GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE);
   if (chosen != 0 && reinterpret_cast<HBRUSH>(chosen) != systemBrush) return chosen;
   SetBkColor(dc, Ref(field ? t.editBack : t.windowBack));
-  return reinterpret_cast<LRESULT>(field ? skin.editBrush : skin.windowBrush);
+  return reinterpret_cast<LRESULT>(field ? skin.editBrush.get() : skin.windowBrush.get());
 }
 
 // ---- The subclass that draws
@@ -250,7 +238,7 @@ LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
       RECT rc;
       GetClientRect(hwnd, &rc);
-      FillRect(reinterpret_cast<HDC>(wParam), &rc, skin.windowBrush);
+      FillRect(reinterpret_cast<HDC>(wParam), &rc, skin.windowBrush.get());
       return 1;
     }
     case WM_CTLCOLORSTATIC:
@@ -421,12 +409,6 @@ LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(skin.hook, code, wParam, lParam);
 }
 
-void ReplaceBrushes() {
-  if (skin.windowBrush) DeleteObject(skin.windowBrush);
-  if (skin.editBrush) DeleteObject(skin.editBrush);
-  skin.windowBrush = CreateSolidBrush(Ref(skin.theme.windowBack));
-  skin.editBrush = CreateSolidBrush(Ref(skin.theme.editBack));
-}
 
 void Detach() {
   if (!skin.attached || GetCurrentThreadId() != skin.thread) return;
@@ -434,9 +416,8 @@ void Detach() {
   skin.hook = nullptr;
   EnumThreadWindows(skin.thread, UnskinTopLevel, 0);
   skin.attached = false;
-  DeleteObject(skin.windowBrush);
-  DeleteObject(skin.editBrush);
-  skin.windowBrush = skin.editBrush = nullptr;
+  skin.windowBrush.reset();
+  skin.editBrush.reset();
 }
 
 }  // namespace
@@ -456,7 +437,8 @@ extern "C" __declspec(dllexport) int WINAPI SkinH_AttachRes(const unsigned char*
     if (!skin.hook) return kNoHook;
   }
   skin.theme = *parsed;
-  ReplaceBrushes();
+  skin.windowBrush = Brush(skin.theme.windowBack);
+  skin.editBrush = Brush(skin.theme.editBack);
   skin.attached = true;
   skin.thread = GetCurrentThreadId();
   EnumThreadWindows(skin.thread, SkinTopLevel, 0);
