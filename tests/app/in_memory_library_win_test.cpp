@@ -205,7 +205,13 @@ TEST_F(InMemoryLibraryTest, AnExceptionThrownInsideIsCaughtInside) {
   ASSERT_TRUE(throwAndCatch);
   EXPECT_EQ(throwAndCatch(1), 13);  // strlen("thrown inside")
   EXPECT_EQ(throwAndCatch(0), 0);
+  // The table goes with the image: the unwinder must not read freed memory.
+  const auto code = static_cast<DWORD64>(library.FindExport("Add"));
+  DWORD64 imageBase = 0;
+  EXPECT_NE(RtlLookupFunctionEntry(code, &imageBase, nullptr), nullptr);
+  EXPECT_EQ(imageBase, library.ModuleBase());
   library.Unload();
+  EXPECT_EQ(RtlLookupFunctionEntry(code, &imageBase, nullptr), nullptr);
 }
 #endif
 
