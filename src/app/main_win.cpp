@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/main_window_win.h"
+#include "app/skin_win.h"
 #include "bank/update.h"
 #include "ocr/capture_settings.h"
 #include "toolkit/runtime.h"
@@ -13,6 +14,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   static yz::AppState state;
   state.runDirectory = yz::RunDirectory();
   state.bankPath = state.runDirectory + "\\库\\tk.txt";
+  yz::SkinLibrary().LoadFromBytes(yz::SkinLibraryImage());
   // "jtpz.txt" may name another announcement page (a maintainer's test page).
   const yz::CaptureSettings settings = yz::ReadCaptureSettings(yz::PathIn(state.runDirectory, yz::kCaptureSettingsFile));
   state.announcementUrl = yz::DownloadableAddress(settings.announcementUrl).value_or(std::string(yz::kAnnouncementUrl));

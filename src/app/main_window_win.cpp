@@ -1,5 +1,6 @@
 #include "app/main_window_win.h"
 
+#include "app/skin_win.h"
 #include "app/translucency_win.h"
 #include "ocr/ocr_search_win.h"
 #include "toolkit/runtime.h"
@@ -84,7 +85,7 @@ MainWindow::MainWindow(AppState& state)
 
 void MainWindow::OnCreated() {
   window_.SetHeight(kHeight);
-  // The window skin would be applied here.
+  ApplySkin();
   StartBankLoad();
   hotKey_ = window_.RegisterHotKey(window_["标签1"], 0, kHotKey);
   // This window's own handle: looking it up by its title could find the

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/skin_win.h"
 #include "bank/bank_file.h"
 #include "bankgen/bank_generator.h"
 #include "support/desktop_win.h"
@@ -39,7 +40,11 @@ std::string Expected(std::initializer_list<std::string_view> queries) {
 
 class MainWindowTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ui::Initialize(); }
+  static void SetUpTestSuite() {
+    ui::Initialize();
+    // As start-up does: the windows are tested as the user sees them, skinned.
+    ASSERT_TRUE(SkinLibrary().LoadFromBytes(SkinLibraryImage()));
+  }
 
   void SetUp() override {
     state_.runDirectory = RunDirectory();
