@@ -9,7 +9,7 @@ JOBS := $(shell nproc)
 CONFIGS := native tsan bench fuzz win64 win32
 
 .PHONY: all deps build $(addprefix build-,$(CONFIGS)) test test-native test-tsan test-win64 \
-        test-fuzz check-exes run bench fuzz clean
+        test-fuzz check-exes run bench fuzz clean dist dist-check
 
 all: build
 
@@ -23,7 +23,7 @@ $(addprefix build-,$(CONFIGS)): build-%: deps
 	@cmake --build --preset $* -j $(JOBS)
 
 test: build
-	@$(MAKE) --no-print-directory test-native test-tsan test-fuzz check-exes test-win64
+	@$(MAKE) --no-print-directory dist test-native test-tsan test-fuzz check-exes test-win64
 
 test-native:
 	ctest --preset native -j $(JOBS)
@@ -51,6 +51,14 @@ bench: build-bench build-win64
 
 fuzz: build-fuzz
 	tools/fuzz.sh run $(FUZZ_SECONDS)
+
+# The release: build/dist/yanzhou-VERSION-win32.zip and -win64.zip, SHA256SUMS.
+dist: build-win32 build-win64
+	@tools/dist.py
+
+# Builds the committed HEAD twice, in two fresh clones, and compares the zips.
+dist-check: deps
+	tools/dist-check.sh
 
 clean:
 	rm -rf build
