@@ -345,7 +345,11 @@ BENCHMARK(BM_LoadQuizBank)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  for (size_t entries : {size_t{100000}, size_t{400000}}) yz::PrintAccuracy(entries);
+  // The accuracy tables come with a full run; a run of chosen benchmarks
+  // (--benchmark_filter) goes straight to them.
+  if (benchmark::GetBenchmarkFilter() == ".") {
+    for (size_t entries : {size_t{100000}, size_t{400000}}) yz::PrintAccuracy(entries);
+  }
   std::printf("\n");
   std::fflush(stdout);
   benchmark::RunSpecifiedBenchmarks();

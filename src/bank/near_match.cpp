@@ -36,8 +36,6 @@ constexpr float kMostErrorCost = 0.5f;
 // own frequency when the bank holds the character before it rarely.
 constexpr double kSmoothing = 1.0;
 
-constexpr std::uint32_t kNone = UINT32_MAX;
-
 bool IsAsciiLetterOrDigit(unsigned c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
 ComparableUnit AsciiUnit(unsigned c) { return static_cast<ComparableUnit>(c >= 'A' && c <= 'Z' ? c | 0x20 : c); }
 
@@ -73,10 +71,7 @@ void ForEachComparableUnit(std::string_view text, F&& unit) {
 
 size_t VarintSize(std::uint32_t value) {
   size_t n = 1;
-  while (value >= 0x80) {
-    value >>= 7;
-    ++n;
-  }
+  for (; value >= 0x80; value >>= 7) ++n;
   return n;
 }
 
@@ -136,61 +131,64 @@ std::unique_ptr<const NearMatchIndex> NearMatchIndex::Build(const BankSnapshot& 
   while ((size_t{1} << index->bucketBits_) < 2 * n && index->bucketBits_ < 30) ++index->bucketBits_;
   const size_t buckets = size_t{1} << index->bucketBits_;
 
-  // First pass: each entry's distinct buckets, and the bytes each bucket's
-  // postings take.
-  std::vector<std::uint32_t> holding(buckets), bytes(buckets), last(buckets, kNone);
-  std::vector<std::uint32_t> entryBuckets, entryBucketEnd(n);
+  // Counting sort of every entry's distinct buckets: count them, place the
+  // entries of each bucket in order, then compress bucket after bucket.
+  std::vector<std::uint32_t> placed(buckets + 1);
   std::vector<std::uint32_t> characterHolding(size_t{1} << 16);
+  std::vector<std::uint32_t> entryBuckets;  // each entry's distinct buckets, entry after entry
+  std::vector<std::uint32_t> entryBucketsEnd(n);
   index->entryUnits_.resize(n);
   std::vector<ComparableUnit> units;
-  std::vector<std::uint32_t> own;
   double totalUnits = 0;
   for (size_t e = 0; e < n; ++e) {
     units.clear();
     ForEachComparableUnit(bank.Entry(e), [&](ComparableUnit u) { units.push_back(u); });
     index->entryUnits_[e] = static_cast<std::uint16_t>(std::min<size_t>(units.size(), UINT16_MAX));
     totalUnits += static_cast<double>(units.size());
-    own.clear();
-    for (size_t i = 0; i + 1 < units.size(); ++i) own.push_back(static_cast<std::uint32_t>(index->Bucket(units[i], units[i + 1])));
-    std::sort(own.begin(), own.end());
-    own.erase(std::unique(own.begin(), own.end()), own.end());
-    const auto entry = static_cast<std::uint32_t>(e);
-    for (std::uint32_t b : own) {
-      ++holding[b];
-      bytes[b] += static_cast<std::uint32_t>(VarintSize(last[b] == kNone ? entry : entry - last[b]));
-      last[b] = entry;
+    const size_t from = entryBuckets.size();
+    for (size_t i = 0; i + 1 < units.size(); ++i) {
+      entryBuckets.push_back(static_cast<std::uint32_t>(index->Bucket(units[i], units[i + 1])));
     }
-    entryBuckets.insert(entryBuckets.end(), own.begin(), own.end());
-    entryBucketEnd[e] = static_cast<std::uint32_t>(entryBuckets.size());
+    std::sort(entryBuckets.begin() + static_cast<long>(from), entryBuckets.end());
+    entryBuckets.erase(std::unique(entryBuckets.begin() + static_cast<long>(from), entryBuckets.end()), entryBuckets.end());
+    entryBucketsEnd[e] = static_cast<std::uint32_t>(entryBuckets.size());
+    for (size_t k = from; k < entryBuckets.size(); ++k) ++placed[entryBuckets[k] + 1];
     std::sort(units.begin(), units.end());
     units.erase(std::unique(units.begin(), units.end()), units.end());
     for (ComparableUnit u : units) ++characterHolding[u];
   }
   index->averageUnits_ = n ? std::max(1.0, totalUnits / static_cast<double>(n)) : 1.0;
-
-  // Second pass: the postings, each bucket's count first.
-  index->bucketStart_.resize(buckets + 1);
-  std::uint32_t offset = 0;
-  for (size_t b = 0; b < buckets; ++b) {
-    index->bucketStart_[b] = offset;
-    if (holding[b]) offset += static_cast<std::uint32_t>(VarintSize(holding[b])) + bytes[b];
-  }
-  index->bucketStart_[buckets] = offset;
-  index->postings_.resize(offset);
-  std::vector<std::uint8_t*> out(buckets);
-  for (size_t b = 0; b < buckets; ++b) {
-    out[b] = index->postings_.data() + index->bucketStart_[b];
-    if (holding[b]) WriteVarint(out[b], holding[b]);
-  }
-  std::fill(last.begin(), last.end(), kNone);
+  std::partial_sum(placed.begin(), placed.end(), placed.begin());
+  std::vector<std::uint32_t> holders(entryBuckets.size());
   for (size_t e = 0, k = 0; e < n; ++e) {
-    const auto entry = static_cast<std::uint32_t>(e);
-    for (; k < entryBucketEnd[e]; ++k) {
-      const std::uint32_t b = entryBuckets[k];
-      WriteVarint(out[b], last[b] == kNone ? entry : entry - last[b]);
-      last[b] = entry;
-    }
+    for (; k < entryBucketsEnd[e]; ++k) holders[placed[entryBuckets[k]]++] = static_cast<std::uint32_t>(e);
   }
+  entryBuckets = {};
+  // placed[b] now ends bucket b, and so starts bucket b + 1. Each bucket's
+  // postings: its count, then each entry less the one before.
+  auto forEachPosting = [&](auto&& write) {
+    for (size_t b = 0, from = 0; b < buckets; from = placed[b++]) {
+      write(b, std::nullopt);
+      if (placed[b] == from) continue;
+      write(b, placed[b] - from);
+      for (size_t k = from; k < placed[b]; ++k) write(b, holders[k] - (k == from ? 0 : holders[k - 1]));
+    }
+  };
+  size_t bytes = 0;
+  forEachPosting([&](size_t, std::optional<std::uint32_t> value) {
+    if (value) bytes += VarintSize(*value);
+  });
+  index->bucketStart_.resize(buckets + 1);
+  index->postings_.resize(bytes);
+  std::uint8_t* out = index->postings_.data();
+  forEachPosting([&](size_t b, std::optional<std::uint32_t> value) {
+    if (value) {
+      WriteVarint(out, *value);
+    } else {
+      index->bucketStart_[b] = static_cast<std::uint32_t>(out - index->postings_.data());
+    }
+  });
+  index->bucketStart_[buckets] = static_cast<std::uint32_t>(bytes);
 
   index->characterTotal_ = std::accumulate(characterHolding.begin(), characterHolding.end(), 0.0);
   index->characterHolding_ = std::move(characterHolding);
