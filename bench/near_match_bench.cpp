@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -34,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t kBankSeed = 20261201;
 constexpr std::uint64_t kQuerySeed = 7;
-constexpr size_t kQueriesPerKind = 400;
+constexpr size_t kQueriesPerKind = 1000;
 constexpr size_t kLargest = 400000;
 constexpr size_t kQueriedEntries = 100000;
 
@@ -277,15 +278,16 @@ void PrintAccuracy(size_t entries) {
                   t.Share(t.first), t.Share(t.top3), t.Share(t.shows));
     }
   }
-  // How the rule's values were chosen: with each, the share of absent
-  // questions that show something, and of misread ones whose entry is shown
-  // first (two misreadings / the worst of the other kinds).
+  // How the rule's values were chosen: with each least similarity (rows)
+  // and lead in nats (columns), the share of absent questions that show
+  // something, and of misread ones whose entry is shown first (two
+  // misreadings / the worst of the other kinds).
   std::printf("choices, alike %.2f: absent shows %% / 2 misread first %% / worst other first %%\n", kNearMatchAlike);
   std::printf("least \\ lead");
-  const double leads[] = {0.0, 0.05, 0.1, 0.125, 0.15, 0.2};
-  for (double lead : leads) std::printf(" %16.3f", lead);
+  const double leads[] = {0.0, 3.0, 4.0, 4.5, 4.75, 5.0, 6.0};
+  for (double lead : leads) std::printf(" %16.2f", lead);
   std::printf("\n");
-  for (double least = 0.40; least < 0.701; least += 0.05) {
+  for (double least = 0.45; least < 0.701; least += 0.025) {
     std::printf("%12.2f", least);
     for (double lead : leads) {
       const std::vector<Tally> t = Count(rankings, {.least = least, .lead = lead});
@@ -315,7 +317,8 @@ void BM_SearchWithNearMatches(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchWithNearMatches)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
-// Building the index, which the first near search after a load does.
+// Building the index, which the main window does on the loading thread after
+// each load (or else the first near search does).
 void BM_NearIndexBuild(benchmark::State& state) {
   const Bank& bank = BankOf(static_cast<size_t>(state.range(0)));
   size_t bytes = 0;
@@ -347,7 +350,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // The accuracy tables come with a full run; a run of chosen benchmarks
   // (--benchmark_filter) goes straight to them.
-  if (benchmark::GetBenchmarkFilter() == ".") {
+  if (const std::string filter = benchmark::GetBenchmarkFilter(); filter.empty() || filter == "." || filter == "all") {
     for (size_t entries : {size_t{100000}, size_t{400000}}) yz::PrintAccuracy(entries);
   }
   std::printf("\n");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numeric>
 #include <queue>
 #include <utility>
@@ -31,7 +30,14 @@ constexpr size_t kMaxEntryUnits = 1024;
 constexpr double kMisread = 0.05;
 constexpr double kExtra = 0.02;
 constexpr double kLost = 0.02;
+// No error costs more than this share of the query's average character.
 constexpr float kMostErrorCost = 0.5f;
+// OCR reads a question from its first line, so an entry whose match starts
+// further in is less likely: this much per unit passed over, up to about
+// what a misreading costs. A question number that starts the entry (第12题)
+// is passed over freely, as the screen need not show it.
+constexpr float kSkippedStartCost = 1.0f;
+constexpr float kMostSkippedStartCost = 4.0f;
 // How much the language model's bigram estimate leans on the character's
 // own frequency when the bank holds the character before it rarely.
 constexpr double kSmoothing = 1.0;
@@ -96,6 +102,17 @@ std::uint32_t ReadVarint(const std::uint8_t*& in) {
 double InverseFrequency(size_t entries, size_t holding) {
   return std::log(1.0 + (static_cast<double>(entries) - static_cast<double>(holding) + 0.5) /
                             (static_cast<double>(holding) + 0.5));
+}
+
+// The units of a question number at the start of an entry (第12题, 12),
+// which the screen need not show.
+size_t QuestionNumberUnits(const std::vector<ComparableUnit>& entry) {
+  constexpr ComparableUnit kOrdinal = 0xB5DA, kQuestion = 0xCCE2;  // 第, 题
+  size_t k = entry.empty() || entry[0] != kOrdinal ? 0 : 1;
+  const size_t digits = k;
+  while (k < entry.size() && entry[k] >= '0' && entry[k] <= '9') ++k;
+  if (k == digits) return 0;
+  return k < entry.size() && entry[k] == kQuestion ? k + 1 : k;
 }
 
 bool Superseded(const SearchOptions& options) {
@@ -164,31 +181,26 @@ std::unique_ptr<const NearMatchIndex> NearMatchIndex::Build(const BankSnapshot& 
     for (; k < entryBucketsEnd[e]; ++k) holders[placed[entryBuckets[k]]++] = static_cast<std::uint32_t>(e);
   }
   entryBuckets = {};
-  // placed[b] now ends bucket b, and so starts bucket b + 1. Each bucket's
-  // postings: its count, then each entry less the one before.
-  auto forEachPosting = [&](auto&& write) {
-    for (size_t b = 0, from = 0; b < buckets; from = placed[b++]) {
-      write(b, std::nullopt);
-      if (placed[b] == from) continue;
-      write(b, placed[b] - from);
-      for (size_t k = from; k < placed[b]; ++k) write(b, holders[k] - (k == from ? 0 : holders[k - 1]));
-    }
-  };
-  size_t bytes = 0;
-  forEachPosting([&](size_t, std::optional<std::uint32_t> value) {
-    if (value) bytes += VarintSize(*value);
-  });
+  // placed[b] now ends bucket b, and so starts bucket b + 1. A bucket's
+  // postings are its count, then each entry less the one before: sized
+  // first, then written.
+  auto gap = [&](size_t k, size_t from) { return holders[k] - (k == from ? 0 : holders[k - 1]); };
   index->bucketStart_.resize(buckets + 1);
+  size_t bytes = 0;
+  for (size_t b = 0, from = 0; b < buckets; from = placed[b++]) {
+    index->bucketStart_[b] = static_cast<std::uint32_t>(bytes);
+    if (placed[b] == from) continue;
+    bytes += VarintSize(placed[b] - static_cast<std::uint32_t>(from));
+    for (size_t k = from; k < placed[b]; ++k) bytes += VarintSize(gap(k, from));
+  }
+  index->bucketStart_[buckets] = static_cast<std::uint32_t>(bytes);
   index->postings_.resize(bytes);
   std::uint8_t* out = index->postings_.data();
-  forEachPosting([&](size_t b, std::optional<std::uint32_t> value) {
-    if (value) {
-      WriteVarint(out, *value);
-    } else {
-      index->bucketStart_[b] = static_cast<std::uint32_t>(out - index->postings_.data());
-    }
-  });
-  index->bucketStart_[buckets] = static_cast<std::uint32_t>(bytes);
+  for (size_t b = 0, from = 0; b < buckets; from = placed[b++]) {
+    if (placed[b] == from) continue;
+    WriteVarint(out, placed[b] - static_cast<std::uint32_t>(from));
+    for (size_t k = from; k < placed[b]; ++k) WriteVarint(out, gap(k, from));
+  }
 
   index->characterTotal_ = std::accumulate(characterHolding.begin(), characterHolding.end(), 0.0);
   index->characterHolding_ = std::move(characterHolding);
@@ -287,24 +299,28 @@ NearMatchIndex::QueryScores NearMatchIndex::Score(const std::vector<ComparableUn
 }
 
 // Smith-Waterman local alignment of the query with the entry under those
-// scores; the best local score over what the whole query would score.
-double NearMatchIndex::Similarity(const std::vector<ComparableUnit>& query, const QueryScores& scores,
+// scores: the best local score.
+double NearMatchIndex::Evidence(const std::vector<ComparableUnit>& query, const QueryScores& scores,
                                   const std::vector<ComparableUnit>& entry) const {
-  if (scores.total <= 0) return 0;
   const auto lost = static_cast<float>(std::log(kLost));
   std::vector<float> column(query.size() + 1, 0.0f);  // scores ending at the previous entry unit
   float best = 0;
-  for (ComparableUnit unit : entry) {
-    float diagonal = 0, above = 0;  // column[i - 1] before and after this unit
+  const size_t number = QuestionNumberUnits(entry);
+  for (size_t j = 0; j < entry.size(); ++j) {
+    const ComparableUnit unit = entry[j];
+    // Starting here passes over the entry's first j units.
+    const float start =
+        j <= number ? 0.0f : -std::min(kSkippedStartCost * static_cast<float>(j - number), kMostSkippedStartCost);
+    float diagonal = start, above = start;  // column[i - 1] before and after this unit
     for (size_t i = 1; i <= query.size(); ++i) {
       const float step = query[i - 1] == unit ? scores.matched[i - 1] : scores.misread[i - 1];
-      const float score = std::max({0.0f, diagonal + step, column[i] + lost, above + scores.extra[i - 1]});
+      const float score = std::max({start, std::max(diagonal, start) + step, column[i] + lost, above + scores.extra[i - 1]});
       diagonal = column[i];
       column[i] = above = score;
       best = std::max(best, score);
     }
   }
-  return std::min(1.0, static_cast<double>(best / scores.total));
+  return best;
 }
 
 std::optional<std::vector<NearMatch>> NearMatchIndex::Rank(const BankSnapshot& bank, std::string_view query,
@@ -324,7 +340,8 @@ std::optional<std::vector<NearMatch>> NearMatchIndex::Rank(const BankSnapshot& b
     entryUnits.clear();
     ForEachComparableUnit(bank.Entry(candidates[k]), [&](ComparableUnit u) { entryUnits.push_back(u); });
     if (entryUnits.size() > kMaxEntryUnits) entryUnits.resize(kMaxEntryUnits);
-    ranked.push_back({candidates[k], Similarity(units, scores, entryUnits)});
+    const double evidence = Evidence(units, scores, entryUnits);
+    ranked.push_back({candidates[k], scores.total > 0 ? std::min(1.0, evidence / scores.total) : 0.0, evidence});
   }
   std::sort(ranked.begin(), ranked.end(), [](const NearMatch& a, const NearMatch& b) {
     return a.similarity > b.similarity || (a.similarity == b.similarity && a.entry < b.entry);
@@ -340,8 +357,8 @@ size_t NearMatchIndex::MemoryBytes() const {
 std::vector<NearMatch> ShownNearMatches(std::vector<NearMatch> ranked, const NearMatchRule& rule) {
   if (ranked.empty()) return ranked;
   const NearMatch best = ranked.front();
-  const double next = ranked.size() > 1 ? ranked[1].similarity : 0.0;
-  const bool bestLeads = best.similarity >= rule.least && best.similarity - next >= rule.lead;
+  const double next = ranked.size() > 1 ? ranked[1].evidence : 0.0;
+  const bool bestLeads = best.similarity >= rule.least && best.evidence - next >= rule.lead;
   std::erase_if(ranked, [&](const NearMatch& m) {
     return m.similarity < rule.alike && !(bestLeads && m.entry == best.entry);
   });

@@ -7,11 +7,16 @@
 // spaces or line breaks. Candidates come from an inverted index of the
 // character bigrams of every entry, scored with BM25 (each bigram weighted by
 // how rare it is, with a mild penalty on long entries); the best few are then
-// aligned with the query by Smith-Waterman local alignment, where each
-// matched character counts by how rare it is in the bank. The similarity is
-// the alignment's score over the query's own weight: 1 for a query found
-// whole in the entry, lower for every misread, missing or extra character,
-// and low for a query that shares only common words and question stems.
+// aligned with the query by Smith-Waterman local alignment under a
+// noisy-channel score: a matched character counts by how surprising the
+// bank's own bigram statistics find it there, and a misread one costs little
+// when it makes an unlikely bigram, as misreadings do, but much when it makes
+// a likely one, as a different word does. The similarity is the alignment's
+// score over what the whole query would score: 1 for a query found whole in
+// the entry, lower for every misread, missing or extra character, and low
+// for a query that shares only common words and question stems.
+// The index is built by the first near search on a snapshot (the main
+// window asks for it right after a load).
 #pragma once
 
 #include <cstdint>
@@ -38,16 +43,17 @@ inline constexpr size_t kNearMatchMinCharacters = 4;
 
 // Which near matches are shown. An entry at least kNearMatchAlike alike is
 // shown; so is the best one when it is at least kNearMatchLeast alike and
-// ahead of every other by kNearMatchLead. A question not in the bank often
-// comes as close to many entries that share its stem and a common word as a
-// misread question comes to its own; but its best is seldom clearly ahead,
-// while a misread question's own entry is. Chosen from the figures that
+// explains the query better than every other entry by kNearMatchLead nats
+// (e^5, about 150 times as likely). A question not in the bank often comes
+// as close to some entries that share its stem and a common word as a
+// misread question comes to its own, but then as close to several of them;
+// a misread question's own entry stands out. Chosen from the figures that
 // `make bench` prints (near_match_bench): the share of questions not in the
 // bank that show something against the share of misread questions whose
 // entry is shown first, for each choice.
 inline constexpr double kNearMatchAlike = 0.85;
-inline constexpr double kNearMatchLeast = 0.50;
-inline constexpr double kNearMatchLead = 0.125;
+inline constexpr double kNearMatchLeast = 0.55;
+inline constexpr double kNearMatchLead = 5.0;
 
 // One character of the comparable form: an ASCII letter (lower case) or
 // digit as its byte, a double-byte character as lead << 8 | trail.
@@ -62,6 +68,7 @@ size_t ComparableDoubleByteCount(std::string_view text);
 struct NearMatch {
   size_t entry;
   double similarity;  // 0 to 1; 1 when the query's comparable form lies whole in the entry's
+  double evidence;    // the alignment's score, in nats: how much better the entry explains the query
 };
 
 // The index of near matches over one snapshot: the bigram postings, the
@@ -90,8 +97,8 @@ class NearMatchIndex {
     float total = 0;  // all matched
   };
   QueryScores Score(const std::vector<ComparableUnit>& query) const;
-  double Similarity(const std::vector<ComparableUnit>& query, const QueryScores& scores,
-                    const std::vector<ComparableUnit>& entry) const;
+  double Evidence(const std::vector<ComparableUnit>& query, const QueryScores& scores,
+                  const std::vector<ComparableUnit>& entry) const;
   // Entries holding the character, or the bigram (with those sharing its bucket).
   double CharacterShare(ComparableUnit unit) const;
   std::uint32_t BigramHolding(ComparableUnit first, ComparableUnit second) const;

@@ -106,10 +106,10 @@ TEST(SearchWithNearMatchesTest, OtherQueriesShowWhatTheExactSearchShows) {
     EXPECT_EQ(result->text, SearchBank(*bank, query)->text) << c.what;
     EXPECT_FALSE(result->text.starts_with(kNearMatchHeading)) << c.what;
   }
-  const auto four = SearchWithNearMatches(*bank, "人休最大");
+  const auto four = SearchWithNearMatches(*bank, "太阳糸中");
   ASSERT_TRUE(four);
   ASSERT_FALSE(four->entries.empty());
-  EXPECT_EQ(four->entries[0], EntryHolding(*bank, "人体最大的器官"));
+  EXPECT_EQ(four->entries[0], EntryHolding(*bank, "太阳系中体积"));
 }
 
 TEST(SearchWithNearMatchesTest, NearMatchesStopAtTheLimitOnACharacter) {
