@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "toolkit/codepage.h"
@@ -142,6 +143,22 @@ TEST(SearchWithNearMatchesTest, ASupersededRankingGivesNothing) {
   const auto newest = RankNearMatches(*bank, query, {.generations = &generations, .generation = second});
   ASSERT_TRUE(newest);
   EXPECT_FALSE(newest->empty());
+}
+
+// The first near searches on a snapshot, all at once, share one build of
+// its index: under ThreadSanitizer this shows that none reads it half built.
+TEST(SearchWithNearMatchesTest, FirstSearchesAtOnceShareOneIndex) {
+  const auto bank = SampleBank();
+  const std::string query = "围棋棋盘上共有多少个交点？";
+  std::vector<std::string> shown(4);
+  std::vector<std::thread> searches;
+  for (std::string& text : shown) {
+    searches.emplace_back([&] { text = SearchWithNearMatches(*bank, query)->text; });
+  }
+  for (auto& t : searches) t.join();
+  for (const std::string& text : shown) {
+    EXPECT_TRUE(text.starts_with(std::string(kNearMatchHeading) + "围棋棋盘")) << GbkToUtf8(text);
+  }
 }
 
 }  // namespace
