@@ -282,15 +282,18 @@ NearMatchIndex::QueryScores NearMatchIndex::Score(const std::vector<ComparableUn
           (characterHolding_[query[i - 1]] + kSmoothing);
     }
     const double surprise = std::max(0.0, -std::log(std::min(p, 1.0)));
-    scores.matched.push_back(static_cast<float>(surprise));
     scores.misread.push_back(static_cast<float>(std::min(0.0, std::log(kMisread * share) + surprise)));
     scores.extra.push_back(static_cast<float>(std::min(0.0, std::log(kExtra * share) + surprise)));
-    scores.total += static_cast<float>(surprise);
+    // A character no entry holds can only be a misreading: no entry could
+    // gain it, so it is no part of what the whole query would score.
+    const bool held = characterHolding_[query[i]] > 0;
+    scores.matched.push_back(held ? static_cast<float>(surprise) : 0.0f);
+    if (held) scores.total += static_cast<float>(surprise);
   }
   // A misreading into a likely character is still one error: it costs at
   // most a share of an average character, so that two of them in a short
   // question do not sink it.
-  const float mostCost = -kMostErrorCost * scores.total / static_cast<float>(query.size());
+  const float mostCost = -kMostErrorCost * scores.total / static_cast<float>(query.size());  // the size counts them all
   for (size_t i = 0; i < query.size(); ++i) {
     scores.misread[i] = std::max(scores.misread[i], mostCost);
     scores.extra[i] = std::max(scores.extra[i], mostCost);

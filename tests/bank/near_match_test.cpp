@@ -73,6 +73,7 @@ TEST(SearchWithNearMatchesTest, MisreadQuestionsFindTheirEntryFirst) {
       {"half-width punctuation", "\"床前明月光\"的下一句是什么?", "床前明月光"},
       {"no punctuation", "三人行必有我师焉出自哪部典籍", "三人行"},
       {"a question number", "12.我国最大的淡水湖是哪个？", "我国最大的淡水湖"},
+      {"a number and a character no entry holds", "12.我国最大的淡水胡是哪个?", "我国最大的淡水湖"},
       {"two lines joined", "下列哪种动物是哺乳动物？Ａ．鲨鱼　Ｂ．海豚　Ｃ．金枪鱼", "哺乳动物"},
       {"one line of two, misread", "地球绕太阳公转一周大约需要多小", "地球绕太阳"},
   };
