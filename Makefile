@@ -31,9 +31,10 @@ test-native:
 test-tsan:
 	ctest --preset tsan -j $(JOBS)
 
-# The win64 tests run under Wine on a private Xvfb that is stopped afterwards.
+# The win64 tests run under Wine on a private Xvfb that is stopped afterwards;
+# one of them runs again in a prefix set to 144 DPI.
 test-win64:
-	tools/with-display.sh ctest --preset win64
+	YZ_ALSO_DPI=144 tools/with-display.sh ctest --preset win64
 
 # Each fuzzer replays its seed corpus once: the inputs that once failed stay fixed.
 test-fuzz:

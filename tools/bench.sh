@@ -9,3 +9,7 @@ for bin in "$here"/build/bench/bench/*_bench; do
 done
 echo "== main_window_latency (win64 under Wine)"
 "$here/tools/with-display.sh" "$here/tools/wine-run.sh" "$here/build/win64/bench/main_window_latency.exe" | tr -d '\r'
+echo "== ocr_latency (win64 under Wine)"
+"$here/tools/with-display.sh" "$here/tools/wine-run.sh" "$here/build/win64/bench/ocr_latency.exe" | tr -d '\r'
+echo "== capture_latency (win64 under Wine, on a 1920x1080 screen)"
+YZ_SCREEN=1920x1080x24 "$here/tools/with-display.sh" "$here/tools/wine-run.sh" "$here/build/win64/bench/capture_latency.exe" | tr -d '\r'

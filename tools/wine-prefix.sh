@@ -3,7 +3,8 @@
 # (the tool asks for 微软雅黑; WenQuanYi Micro Hei stands in for it).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
-export WINEPREFIX="${WINEPREFIX:-$here/build/wineprefix}"
+# YZ_DPI (say 144) selects a prefix of its own set to that many dots per inch.
+export WINEPREFIX="${WINEPREFIX:-$here/build/wineprefix${YZ_DPI:+-${YZ_DPI}dpi}}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Bump the number when the set-up below changes, so older prefixes get it too.
 ready="$WINEPREFIX/.yz-ready-2"
@@ -22,5 +23,9 @@ done
 # There is no window manager on Xvfb: without this, Wine waits two seconds
 # for one whenever a window is destroyed.
 $wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+if [ -n "${YZ_DPI:-}" ]; then
+  $wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$YZ_DPI" /f </dev/null >/dev/null 2>&1
+  $wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels /t REG_DWORD /d "$YZ_DPI" /f </dev/null >/dev/null 2>&1
+fi
 /usr/lib/wine/wineserver -w
 touch "$ready"

@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include "app/main_window_win.h"
+#include "bank/update.h"
+#include "ocr/capture_settings.h"
 #include "toolkit/runtime.h"
 #include "toolkit/ui_win.h"
 
@@ -9,7 +11,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The state lives for the whole process; closing the window ends it
   // without unwinding, so it is never destroyed under a running worker.
   static yz::AppState state;
-  state.bankPath = yz::RunDirectory() + "\\库\\tk.txt";
+  state.runDirectory = yz::RunDirectory();
+  state.bankPath = state.runDirectory + "\\库\\tk.txt";
+  // "jtpz.txt" may name another announcement page (a maintainer's test page).
+  const yz::CaptureSettings settings = yz::ReadCaptureSettings(yz::PathIn(state.runDirectory, yz::kCaptureSettingsFile));
+  state.announcementUrl = yz::DownloadableAddress(settings.announcementUrl).value_or(std::string(yz::kAnnouncementUrl));
   yz::ui::Initialize();
   static yz::MainWindow window(state);
   window.Load();

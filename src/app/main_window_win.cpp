@@ -5,6 +5,7 @@
 #include "ocr/ocr_search_win.h"
 #include "toolkit/runtime.h"
 #include "toolkit/ui_win.h"
+#include "toolkit/unique_win.h"
 
 namespace yz {
 namespace {
@@ -53,7 +54,8 @@ ui::WindowLayout MainWindowLayout() {
 
 }  // namespace
 
-MainWindow::MainWindow(AppState& state) : state_(state), window_(MainWindowLayout()) {
+MainWindow::MainWindow(AppState& state)
+    : state_(state), window_(MainWindowLayout()), captureConfig_(state.runDirectory) {
   ocrSearch = [this] { RunOcrSearch(*this); };
   onClosed = [] {
     ui::PauseProcessingEvents(50);
@@ -68,7 +70,16 @@ MainWindow::MainWindow(AppState& state) : state_(state), window_(MainWindowLayou
   manual.onTextChanged = [this, &manual] { StartSearch(manual); };
   captured.onTextChanged = [this, &captured] { StartSearch(captured); };
   window_["按钮_截图搜索"].onClicked = [this] { StartWorker([this] { ocrSearch(); }); };
-  window_["标签1"].onFeedback = [this] { ocrSearch(); };
+  window_["标签1"].onFeedback = [this] {
+    // The run lets events through while it waits for the service: a second
+    // Home then would start a run inside the run.
+    if (homeRunning_) return;
+    homeRunning_ = true;
+    ocrSearch();
+    homeRunning_ = false;
+  };
+  window_["按钮_截图配置"].onClicked = [this] { captureConfig_.Load(); };
+  window_["透明标签_版本"].onLeftButtonDown = [this] { Update(); };
   window_["选择框_窗口最前"].onClicked = [this] { window_.SetTopmost(window_["选择框_窗口最前"].Checked()); };
 }
 
@@ -80,7 +91,58 @@ void MainWindow::OnCreated() {
   // This window's own handle: looking it up by its title could find the
   // window of another running copy.
   SetWindowTranslucency(window_.hwnd(), kAlpha);
-  // The check for a newer bank starts here.
+  if (!state_.announcementUrl.empty()) {
+    StartWorker([this, bankPath = state_.bankPath, pageUrl = state_.announcementUrl] {
+      ui::PostToUi([this, check = CheckBankVersion(bankPath, pageUrl)] { ShowVersionCheck(check); });
+    });
+  }
+}
+
+void MainWindow::ShowVersionCheck(const VersionCheck& check) {
+  // An unreachable page, or one without a version and an address, is no news.
+  if (!check.announcement) return;
+  downloadAddress_ = check.announcement->address;
+  ui::Control& label = window_["透明标签_版本"];
+  // Any difference counts, in either direction: versions are texts.
+  label.SetText(check.announcement->version == check.localVersion ? kBankIsLatest : kNewBankOffer);
+  label.SetVisible(true);
+}
+
+void MainWindow::Update() {
+  ui::Control& label = window_["透明标签_版本"];
+  // A click during a download reaches here through the events the wait lets by.
+  if (downloading_ || label.Text() != kNewBankOffer) return;
+  downloading_ = true;
+  window_.SetHeight(kHeightDownloading);
+  ui::Control& bar = window_["进度条1"];
+  bar.SetProgress(0, kProgressMaximum, 0);
+  UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  DownloadResult result = DownloadResult::kFailed;
+  const bool started = done && StartWorker([&, address = downloadAddress_, bankPath = state_.bankPath] {
+    result = DownloadBank(address, bankPath, [&bar](int position) {
+      ui::PostToUi([&bar, position] { bar.SetProgress(0, kProgressMaximum, position); });
+    });
+    SetEvent(done.get());
+  });
+  if (started) ui::WaitProcessingEvents(done.get());
+  ui::ProcessPendingEvents();  // the last progress the worker posted
+  downloading_ = false;
+  // A failed download keeps the old bank, the window at its taller height and
+  // the offer: another click tries again.
+  if (result != DownloadResult::kReplaced) return;
+  window_.SetHeight(kHeight);
+  label.SetText(kBankIsLatest);
+  StartBankLoad();
+}
+
+void MainWindow::ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome) {
+  if (state_.ocrRuns.load() != run) return;
+  lastOcrOutcome_ = outcome;
+  lastOcrRun_ = run;
+  window_["透明标签_用时"].SetText(OcrOutcomeLabel(outcome));
+  window_["透明标签_用时"].SetToolTip(OcrOutcomeDetail(outcome));
+  // A failure leaves the search box as it was, and so the results below it.
+  if (outcome.failure == OcrFailure::kNone) window_["编辑框_截图搜索"].SetText(outcome.searchText);
 }
 
 void MainWindow::StartBankLoad() {

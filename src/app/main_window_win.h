@@ -3,11 +3,16 @@
 // references to it and to the AppState, so both live as long as the process.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "bank/question_bank.h"
 #include "bank/search.h"
+#include "bank/update_win.h"
+#include "ocr/ocr_search.h"
+#include "setup/capture_config_window_win.h"
 #include "toolkit/window_win.h"
 
 namespace yz {
@@ -17,7 +22,13 @@ namespace yz {
 struct AppState {
   QuestionBank bank;
   SearchGenerations searches;
-  std::string bankPath;  // run directory + "\库\tk.txt"
+  std::string runDirectory;  // where "jtpz.txt" and "sss.bmp" live
+  std::string bankPath;      // run directory + "\库\tk.txt"
+  std::string ocrApiBase = std::string(kOcrApiBase);  // tests point it at a local server
+  // The page that announces new banks (the program sets kAnnouncementUrl);
+  // empty: no version check.
+  std::string announcementUrl;
+  std::atomic<std::uint64_t> ocrRuns = 0;  // OCR runs begun; the newest writes its outcome
 };
 
 class MainWindow {
@@ -32,6 +43,16 @@ class MainWindow {
   void Load() { window_.Load(); }
   ui::Window& window() { return window_; }
   ui::Control& operator[](std::string_view name) { return window_[name]; }
+  CaptureConfigWindow& captureConfig() { return captureConfig_; }
+  AppState& state() { return state_; }
+
+  // Shows an OCR run's outcome in 透明标签_用时 and, for a recognition, its
+  // text in 编辑框_截图搜索; nothing when a newer run has begun. UI thread.
+  void ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome);
+  // The outcome shown last, and the run it came from.
+  const OcrOutcome& lastOcrOutcome() const { return lastOcrOutcome_; }
+  std::uint64_t lastOcrRun() const { return lastOcrRun_; }
+  static constexpr int kProgressMaximum = 1000;
   // The hot key's identifier, 0 when another program holds Home.
   int hotKey() const { return hotKey_; }
 
@@ -51,10 +72,22 @@ class MainWindow {
   // Loads the bank on a worker; a query typed while it loaded is searched
   // again on the loaded bank.
   void StartBankLoad();
+  // Shows the version check's outcome in 透明标签_版本: hidden when the page
+  // said nothing usable.
+  void ShowVersionCheck(const VersionCheck& check);
+  // A click on the version label: downloads the offered bank with the
+  // progress bar showing, handling events while it runs.
+  void Update();
 
   AppState& state_;
   ui::Window window_;
+  CaptureConfigWindow captureConfig_;
   int hotKey_ = 0;
+  bool homeRunning_ = false;  // a Home press during a Home run is ignored
+  std::string downloadAddress_;  // the bank the page offers
+  bool downloading_ = false;     // one download at a time
+  OcrOutcome lastOcrOutcome_;
+  std::uint64_t lastOcrRun_ = 0;
   ui::Control* lastSearchBox_ = nullptr;  // the box whose text changed last
 };
 

@@ -10,16 +10,6 @@
 namespace yz {
 namespace {
 
-std::string ReplaceQuoteMarker(std::string_view marker) {
-  std::string out;
-  for (size_t at = 0;;) {
-    const long found = Find(marker, kQuoteMarker, static_cast<long>(at + 1));
-    if (found < 0) return out.append(marker.substr(at));
-    out.append(marker.substr(at, found - 1 - at)).append("\"");
-    at = found - 1 + kQuoteMarker.size();
-  }
-}
-
 // d - 1 for each byte after upper-casing: the digit's value, or -2.
 constexpr std::array<std::int8_t, 256> kDigitValue = [] {
   std::array<std::int8_t, 256> values{};
@@ -39,6 +29,16 @@ int KeySeed(std::string_view key) {
 }
 
 }  // namespace
+
+std::string ReplaceQuoteMarker(std::string_view marker) {
+  std::string out;
+  for (size_t at = 0;;) {
+    const long found = Find(marker, kQuoteMarker, static_cast<long>(at + 1));
+    if (found < 0) return out.append(marker.substr(at));
+    out.append(marker.substr(at, found - 1 - at)).append("\"");
+    at = found - 1 + kQuoteMarker.size();
+  }
+}
 
 std::string TextBetween(std::string_view text, std::string_view startMarker,
                         std::string_view endMarker, long start, bool ignoreCase) {

@@ -19,6 +19,9 @@ inline constexpr std::string_view kEntrySeparator = "#";
 inline constexpr std::string_view kBankKey = "\xCB\xAA\xC7\xC5\xCD\xED\xB6\xC9";  // 霜桥晚渡
 inline constexpr std::string_view kQuoteMarker = "#\xD2\xFD\xBA\xC5";        // #引号
 
+// The text with every "#引号" replaced by a double quote.
+std::string ReplaceQuoteMarker(std::string_view marker);
+
 // The text between the first start marker (from start, 1-based) and the next
 // end marker; empty when either is missing. "#引号" in a marker stands for a
 // double quote.

@@ -21,6 +21,10 @@ bool StartWorker(std::function<void()> task) {
   }
 }
 
+std::string PathIn(std::string_view directory, std::string_view name) {
+  return std::string(directory).append("\\").append(name);
+}
+
 std::int64_t NowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 }  // namespace yz

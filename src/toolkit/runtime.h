@@ -12,6 +12,9 @@ namespace yz {
 // The directory of the executable, without a trailing separator.
 std::string RunDirectory();
 
+// The file name in the directory: directory + "\\" + name.
+std::string PathIn(std::string_view directory, std::string_view name);
+
 // The whole file as bytes; empty when it is missing or unreadable.
 std::string ReadWholeFile(std::string_view path);
 

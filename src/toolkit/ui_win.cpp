@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "toolkit/window_win.h"
+
 namespace yz::ui {
 namespace {
 
@@ -27,7 +29,7 @@ LRESULT CALLBACK TaskWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 void Dispatch(MSG& msg) {
   // Tab moves between the controls of whichever window holds the message.
   HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-  if (root && IsDialogMessageW(root, &msg)) return;
+  if (root && !WantsOwnKeys(root) && IsDialogMessageW(root, &msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }
@@ -37,7 +39,7 @@ void Dispatch(MSG& msg) {
 void Initialize() {
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
-  controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS;
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_TAB_CLASSES;  // tab classes: tool tips
   InitCommonControlsEx(&controls);
   WNDCLASSW tasks{};
   tasks.lpfnWndProc = TaskWindowProc;
@@ -73,6 +75,14 @@ void PauseProcessingEvents(int ms) {
     const ULONGLONG now = GetTickCount64();
     if (now >= deadline) return;
     MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+}
+
+void WaitProcessingEvents(void* handle) {
+  for (;;) {
+    ProcessPendingEvents();
+    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) return;
   }
 }
 

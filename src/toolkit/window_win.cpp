@@ -3,9 +3,14 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <map>
 #include <utility>
 
+#include "toolkit/geometry.h"
+#include "toolkit/bmp.h"
+#include "toolkit/gdi_win.h"
 #include "toolkit/text.h"
 #include "toolkit/wide_win.h"
 
@@ -13,7 +18,14 @@ namespace yz::ui {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"YanzhouWindow";
+constexpr wchar_t kOwnKeysProperty[] = L"YanzhouOwnKeys";
 constexpr int kFirstControlId = 100;
+
+ScreenPoint ScreenPointOf(HWND window, LPARAM lParam) {
+  POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  ClientToScreen(window, &point);
+  return point;
+}
 
 // GetDpiForWindow and GetDpiForSystem exist from Windows 10 1607 on; before
 // that the screen's DPI holds for every window.
@@ -67,6 +79,8 @@ bool FaceHasGlyphs(const std::wstring& face, const std::wstring& text) {
   return true;
 }
 
+bool WantsOwnKeys(HWND window) { return window && GetPropW(window, kOwnKeysProperty) != nullptr; }
+
 std::wstring ChineseFace(std::string_view wanted) {
   static std::map<std::string, std::wstring, std::less<>> chosen;
   if (auto it = chosen.find(wanted); it != chosen.end()) return it->second;
@@ -90,6 +104,7 @@ Control::Control(Window& window, const ControlLayout& layout, int id) : window_(
 Control::~Control() {
   if (font_) DeleteObject(font_);
   if (backBrush_) DeleteObject(backBrush_);
+  if (picture_) DeleteObject(picture_);
 }
 
 void Control::Create() {
@@ -121,7 +136,7 @@ void Control::Create() {
       style |= BS_AUTOCHECKBOX;
       break;
     case Kind::PictureBox:
-      style |= SS_BITMAP | SS_CENTERIMAGE;
+      subclass = true;  // draws its picture itself
       break;
     case Kind::ShapeBox:
       style |= SS_NOTIFY;
@@ -131,7 +146,9 @@ void Control::Create() {
       windowClass = PROGRESS_CLASSW;
       break;
   }
-  if (layout_.backColor != kDefaultColor) backBrush_ = CreateSolidBrush(layout_.backColor);
+  if (layout_.backColor != kDefaultColor && !backBrush_) backBrush_ = CreateSolidBrush(layout_.backColor);
+  // A window loaded anew starts without the picture of its last life.
+  if (picture_) DeleteObject(std::exchange(picture_, nullptr));
   hwnd_ = CreateWindowExW(exStyle, windowClass, Wide(layout_.text).c_str(), style, 0, 0, 0, 0, window_.hwnd(),
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
   if (subclass) SetWindowSubclass(hwnd_, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -160,6 +177,29 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, L
       break;
     case WM_LBUTTONDOWN:
       if (self->onLeftButtonDown) self->onLeftButtonDown();
+      break;
+    case WM_ERASEBKGND:
+      if (self->layout_.kind == Kind::ShapeBox || self->layout_.kind == Kind::PictureBox) return 1;
+      break;
+    case WM_PAINT:
+      if (self->layout_.kind == Kind::ShapeBox || self->layout_.kind == Kind::PictureBox) {
+        self->Paint();
+        return 0;
+      }
+      break;
+    case WM_SETCURSOR:
+      if (self->layout_.cursor != Cursor::kDefault) {
+        SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(static_cast<WORD>(self->layout_.cursor))));
+        return TRUE;
+      }
+      break;
+    case WM_GETMINMAXINFO:
+      // The system's move-and-size loop would otherwise stop a shape box at
+      // the minimum size of a captioned window.
+      if (self->layout_.kind == Kind::ShapeBox) {
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {1, 1};
+        return 0;
+      }
       break;
     case WM_NCDESTROY:
       RemoveWindowSubclass(hwnd, SubclassProc, 0);
@@ -197,6 +237,86 @@ void Control::AppendText(std::string_view text) {
   Send(EM_SCROLLCARET);
 }
 
+void Control::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  RECT r;
+  GetClientRect(hwnd_, &r);
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  if (layout_.kind == Kind::ShapeBox) {
+    HBRUSH outline = CreateSolidBrush(layout_.outlineColor);
+    for (int i = 0; i < window_.Scale(layout_.outlineWidth) && r.left < r.right && r.top < r.bottom; ++i) {
+      FrameRect(dc, &r, outline);
+      InflateRect(&r, -1, -1);
+    }
+    DeleteObject(outline);
+  } else if (picture_) {
+    const Rect fit = FitPicture(pictureSize_.cx, pictureSize_.cy, r.right, r.bottom);
+    UniqueDc memory(CreateCompatibleDC(dc));
+    if (memory && fit.width > 0) {
+      SelectGuard selected(memory.get(), picture_);
+      SetStretchBltMode(dc, HALFTONE);
+      SetBrushOrgEx(dc, 0, 0, nullptr);
+      StretchBlt(dc, fit.left, fit.top, fit.width, fit.height, memory.get(), 0, 0, pictureSize_.cx, pictureSize_.cy,
+                 SRCCOPY);
+    }
+  }
+  EndPaint(hwnd_, &ps);
+}
+
+bool Control::SetPicture(std::string_view bmpFile) {
+  if (picture_) DeleteObject(std::exchange(picture_, nullptr));
+  pictureSize_ = {};
+  if (const std::optional<BmpGeometry> g = ReadBmpGeometry(bmpFile)) {
+    BITMAPINFO info{};
+    std::memcpy(&info.bmiHeader, bmpFile.data() + 14, sizeof info.bmiHeader);
+    void* bits = nullptr;
+    if (HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) {
+      std::memcpy(bits, bmpFile.data() + kBmpHeaderBytes, static_cast<size_t>(g->pixelBytes));
+      picture_ = bitmap;
+      pictureSize_ = {g->width, g->height};
+    }
+  }
+  InvalidateRect(hwnd_, nullptr, TRUE);
+  return picture_ != nullptr;
+}
+
+void Control::SetToolTip(std::string_view text) {
+  toolTip_ = text;
+  HWND tips = window_.ToolTips();
+  if (!tips) return;
+  std::wstring wide = Wide(text);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_.hwnd();
+  tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+  tool.lpszText = wide.data();
+  SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (text.empty()) return;
+  // A label takes the mouse only with SS_NOTIFY; without it the tip never shows.
+  if (layout_.kind == Kind::TransparentLabel || layout_.kind == Kind::Label) {
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, GetWindowLongPtrW(hwnd_, GWL_STYLE) | SS_NOTIFY);
+  }
+  SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+RECT Control::Bounds() const {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  MapWindowPoints(nullptr, window_.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+  return {window_.Unscale(r.left), window_.Unscale(r.top), window_.Unscale(r.right), window_.Unscale(r.bottom)};
+}
+
+void Control::SetBounds(int left, int top, int width, int height) {
+  MoveWindow(hwnd_, window_.Scale(left), window_.Scale(top), window_.Scale(width), window_.Scale(height), TRUE);
+}
+
+void Control::MoveTo(int left, int top) {
+  SetWindowPos(hwnd_, nullptr, window_.Scale(left), window_.Scale(top), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool Control::Checked() const { return Send(BM_GETCHECK) == BST_CHECKED; }
 void Control::SetChecked(bool checked) { Send(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED); }
 bool Control::Visible() const { return IsWindowVisible(hwnd_) != FALSE; }
@@ -223,8 +343,7 @@ Window::~Window() { Destroy(); }
 
 void Window::Load() {
   if (hwnd_) {
-    ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
-    SetForegroundWindow(hwnd_);
+    Show();
     return;
   }
   RegisterWindowClass(Proc);
@@ -232,9 +351,11 @@ void Window::Load() {
   const int width = Scale(layout_.width), height = Scale(height_);
   const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  CreateWindowExW(0, kWindowClass, Wide(layout_.title).c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                  x, y, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  const DWORD style = layout_.borderless ? WS_POPUP : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  CreateWindowExW(layout_.topmost ? WS_EX_TOPMOST : 0, kWindowClass, Wide(layout_.title).c_str(), style, x, y, width,
+                  height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return;
+  if (onKeyDown) SetPropW(hwnd_, kOwnKeysProperty, reinterpret_cast<HANDLE>(1));
   // The monitor the window opened on may have another DPI than the system's.
   if (const int dpi = DpiOf(hwnd_); dpi != dpi_) {
     dpi_ = dpi;
@@ -242,8 +363,29 @@ void Window::Load() {
   }
   for (auto& control : controls_) control->Create();
   if (onCreated) onCreated();
-  ShowWindow(hwnd_, SW_SHOW);
+  Show();
   UpdateWindow(hwnd_);
+}
+
+void Window::Show() {
+  if (!hwnd_) return;
+  ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
+  // A topmost window is raised above the other topmost windows, such as the
+  // main window with 窗口最前 ticked.
+  if (layout_.topmost) SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(hwnd_);
+}
+
+void Window::Hide() {
+  if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+}
+
+bool Window::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
+
+void Window::SetBounds(int left, int top, int width, int height) {
+  if (!hwnd_) return;
+  height_ = height;
+  SetWindowPos(hwnd_, nullptr, Scale(left), Scale(top), Scale(width), Scale(height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Window::Destroy() {
@@ -288,6 +430,15 @@ Control* Window::ByHandle(HWND hwnd) {
     if (control->hwnd() == hwnd) return control.get();
   }
   return nullptr;
+}
+
+HWND Window::ToolTips() {
+  if (!toolTips_ && hwnd_) {
+    toolTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0,
+                                0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (toolTips_) SendMessageW(toolTips_, TTM_SETMAXTIPWIDTH, 0, Scale(300));
+  }
+  return toolTips_;
 }
 
 void Window::PlaceAll() {
@@ -366,14 +517,45 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // Typing goes where it went before, or to the first control that
       // takes the focus: the user can type a query as soon as the window shows.
       HWND target = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
-      if (target) SetFocus(target);
+      if (target && (GetWindowLongPtrW(target, GWL_STYLE) & WS_TABSTOP)) SetFocus(target);
       return 0;
     }
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (onLeftButtonDown) {
+        // Captured, so that the release ends the drag wherever it happens:
+        // over a control, outside the window, or after a double-click.
+        SetCapture(hwnd_);
+        pressing_ = true;
+        onLeftButtonDown(ScreenPointOf(hwnd_, lParam));
+        return 0;
+      }
+      if (message == WM_LBUTTONDBLCLK) break;
       // The background drags the window as the title bar does.
       ReleaseCapture();
       SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
       return 0;
+    case WM_LBUTTONUP:
+      if (pressing_) {
+        const ScreenPoint point = ScreenPointOf(hwnd_, lParam);
+        pressing_ = false;
+        ReleaseCapture();
+        if (onLeftButtonUp) onLeftButtonUp(point);
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      // The capture was taken away (another window took it, the user switched
+      // away): the press ends without a release. Wine may deliver the notice
+      // of an earlier release late, after a new press has captured again.
+      if (GetCapture() != hwnd_) pressing_ = false;
+      break;
+    case WM_KEYDOWN:
+      if (onKeyDown) {
+        onKeyDown(static_cast<UINT>(wParam));
+        return 0;
+      }
+      break;
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wParam);
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
@@ -389,6 +571,10 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCDESTROY: {
       HWND hwnd = std::exchange(hwnd_, nullptr);
+      RemovePropW(hwnd, kOwnKeysProperty);
+      toolTips_ = nullptr;  // owned by the window, destroyed with it
+      pressing_ = false;
+      lastFocus_ = nullptr;
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       return DefWindowProcW(hwnd, message, wParam, lParam);
     }

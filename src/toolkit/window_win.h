@@ -18,6 +18,16 @@ enum class Kind { EditBox, TransparentLabel, Label, Button, CheckBox, PictureBox
 
 inline constexpr COLORREF kDefaultColor = CLR_INVALID;
 
+// System cursors by their resource numbers (the IDC_ values).
+enum class Cursor : WORD {
+  kDefault = 0,  // the class's own
+  kArrow = 32512,
+  kSizeNwse = 32642,
+  kSizeNesw = 32643,
+  kSizeWe = 32644,
+  kSizeNs = 32645,
+};
+
 struct Font {
   std::string_view face = "微软雅黑";
   int height = 12;  // character height in layout pixels
@@ -25,7 +35,8 @@ struct Font {
   bool underline = false;
 };
 
-// One control of a layout: positions and sizes in client pixels at 96 DPI.
+// One control of a layout: positions and sizes in client pixels at 96 DPI
+// (physical pixels in a window that is not scaled).
 struct ControlLayout {
   std::string_view name;
   Kind kind;
@@ -42,6 +53,11 @@ struct ControlLayout {
   bool tabStop = false;
   bool clickable = false;  // labels: raise onLeftButtonDown
   int maxLength = 0;       // edit boxes: most GBK bytes held, 0 for no limit
+  // Shape boxes: filled with the button face and outlined inside their
+  // bounds; the system can size them down to 1 x 1.
+  COLORREF outlineColor = RGB(0, 0, 0);
+  int outlineWidth = 1;
+  Cursor cursor = Cursor::kDefault;  // shown while the mouse is over the control
 };
 
 struct WindowLayout {
@@ -49,7 +65,16 @@ struct WindowLayout {
   std::string_view title;
   int width, height;  // the outer size at 96 DPI
   std::vector<ControlLayout> controls;
+  // A popup without frame or title bar instead of a fixed captioned window.
+  bool borderless = false;
+  // False: every position and size, the window's own included, is in
+  // physical pixels whatever the DPI (a window laid over the screen).
+  bool scaled = true;
+  bool topmost = false;
 };
+
+// A point in screen coordinates, physical pixels.
+using ScreenPoint = POINT;
 
 class Window;
 
@@ -73,6 +98,17 @@ class Control {
   bool Visible() const;
   void SetVisible(bool visible);
   void SetProgress(int minimum, int maximum, int position);
+  // Position and size in the window's layout units, relative to its client area.
+  RECT Bounds() const;  // left, top, right, bottom
+  void SetBounds(int left, int top, int width, int height);
+  void MoveTo(int left, int top);  // keeps the size
+  // Picture boxes: shows the BMP file's picture, scaled down to fit and
+  // centred; bytes that are no such file clear the box. False when cleared.
+  bool SetPicture(std::string_view bmpFile);
+  bool HasPicture() const { return picture_ != nullptr; }
+  // The text shown while the mouse rests on the control; empty removes it.
+  void SetToolTip(std::string_view text);
+  std::string ToolTip() const { return toolTip_; }
   // Sends a message to the control.
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
@@ -87,6 +123,7 @@ class Control {
   void Create();
   void Place();  // moves and sizes the control and sets its font at the window's DPI
   static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  void Paint();  // shape and picture boxes draw themselves
 
   Window& window_;
   ControlLayout layout_;
@@ -94,6 +131,9 @@ class Control {
   HWND hwnd_ = nullptr;
   HFONT font_ = nullptr;
   HBRUSH backBrush_ = nullptr;
+  HBITMAP picture_ = nullptr;
+  SIZE pictureSize_{};
+  std::string toolTip_;
 };
 
 class Window {
@@ -117,10 +157,18 @@ class Window {
   // Outer height in layout pixels.
   void SetHeight(int height);
   int Height() const { return height_; }
+  // Outer position and size, in layout units on the screen.
+  void SetBounds(int left, int top, int width, int height);
+  // Shows the window and brings it to the front (above topmost windows too
+  // when it is topmost), or hides it; it stays loaded either way.
+  void Show();
+  void Hide();
+  bool Visible() const;
   void SetTopmost(bool topmost);
   bool Topmost() const;
-  // Layout pixels to this window's physical pixels.
-  int Scale(int value) const { return MulDiv(value, dpi_, 96); }
+  // Layout pixels to this window's physical pixels, and back.
+  int Scale(int value) const { return layout_.scaled ? MulDiv(value, dpi_, 96) : value; }
+  int Unscale(int value) const { return layout_.scaled ? MulDiv(value, 96, dpi_) : value; }
   int dpi() const { return dpi_; }
 
   // A system-wide hot key whose presses raise receiver's onFeedback.
@@ -129,6 +177,15 @@ class Window {
 
   std::function<void()> onCreated;
   std::function<void()> onDestroying;
+  // A left-button press on the background, outside every control. When set,
+  // the press no longer drags the window: the mouse is captured until the
+  // release, which raises onLeftButtonUp wherever it happens. A quick second
+  // press (a double-click) counts as a press. Points are the message's own.
+  std::function<void(ScreenPoint)> onLeftButtonDown;
+  std::function<void(ScreenPoint)> onLeftButtonUp;
+  // Keys pressed while the window itself has the focus. When set, the
+  // window's keys are its own: Tab and Escape do not go to dialog navigation.
+  std::function<void(UINT virtualKey)> onKeyDown;
 
  private:
   static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
@@ -137,15 +194,22 @@ class Window {
   Control* ById(int id);
   Control* ByHandle(HWND hwnd);
   void PlaceAll();
+  friend class Control;
+  HWND ToolTips();  // the window's tool-tip control, made when first needed
 
   WindowLayout layout_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<std::pair<int, Control*>> hotKeys_;
   HWND hwnd_ = nullptr;
   HWND lastFocus_ = nullptr;  // the control that had the focus when the window was left
+  HWND toolTips_ = nullptr;   // made with the first tool tip
+  bool pressing_ = false;     // between a background press and its release
   int height_;
   int dpi_ = 96;
 };
+
+// Whether the window handles its own keys (see Window::onKeyDown).
+bool WantsOwnKeys(HWND window);
 
 // The face of the font the controls use: the layout's face when it can draw
 // Chinese, else the first installed face that can.

@@ -13,6 +13,7 @@
 
 #include "bank/bank_file.h"
 #include "bankgen/bank_generator.h"
+#include "support/desktop_win.h"
 #include "toolkit/codepage.h"
 #include "toolkit/runtime.h"
 #include "toolkit/ui_win.h"
@@ -21,16 +22,8 @@
 namespace yz {
 namespace {
 
-// Handles events until the condition holds or the time is up.
-template <typename F>
-bool WaitFor(F&& condition, int ms = 5000) {
-  for (int waited = 0; waited < ms; waited += 5) {
-    ui::ProcessPendingEvents();
-    if (condition()) return true;
-    Sleep(5);
-  }
-  return condition();
-}
+using test::WaitFor;
+using test::Xdotool;
 
 const std::string kSampleBank = RunDirectory() + "\\sample\\库\\tk.txt";
 
@@ -49,11 +42,13 @@ class MainWindowTest : public testing::Test {
   static void SetUpTestSuite() { ui::Initialize(); }
 
   void SetUp() override {
+    state_.runDirectory = RunDirectory();
     state_.bankPath = kSampleBank;
     window_.onClosed = [] {};
     window_.ocrSearch = [this] {
       ocrThread_ = GetCurrentThreadId();
       ++ocrRuns_;
+      if (GetCurrentThreadId() != uiThread_) ++workerRuns_;
     };
     window_.Load();
     ASSERT_TRUE(WaitFor([&] { return state_.bank.Snapshot()->size() == 60; }));
@@ -76,8 +71,10 @@ class MainWindowTest : public testing::Test {
 
   AppState state_;
   MainWindow window_{state_};
+  const DWORD uiThread_ = GetCurrentThreadId();
   std::atomic<DWORD> ocrThread_ = 0;
   std::atomic<int> ocrRuns_ = 0;
+  std::atomic<int> workerRuns_ = 0;  // a Home press late from another test runs on the UI thread
 };
 
 TEST_F(MainWindowTest, CreationState) {
@@ -175,17 +172,6 @@ TEST_F(MainWindowTest, OnlyTheNewestQueryShows) {
   EXPECT_EQ(Results(), expected);
 }
 
-// Runs a command line of xdotool from inside Wine.
-void Xdotool(std::wstring arguments) {
-  std::wstring command = L"/usr/bin/xdotool " + arguments;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-}
-
 std::atomic<int> standInKeys = 0;
 
 LRESULT CALLBACK StandInProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -206,7 +192,7 @@ TEST_F(MainWindowTest, HomeRunsTheOcrSearchOnTheUiThread) {
   ASSERT_TRUE(game);
   ui::PauseProcessingEvents(300);
 
-  Xdotool(L"search --onlyvisible --name YanzhouGameStandIn windowfocus --sync %1 key Home");
+  Xdotool(L"search --onlyvisible --name YanzhouGameStandIn windowfocus --sync %1 key Home", false);
 
   EXPECT_TRUE(WaitFor([&] { return ocrRuns_ > 0; }, 10000));
   EXPECT_EQ(ocrThread_, GetCurrentThreadId());
@@ -222,7 +208,7 @@ TEST_F(MainWindowTest, DraggingTheBackgroundMovesTheWindow) {
   POINT background{100, 300};  // between the check box and the buttons
   ClientToScreen(hwnd, &background);
   Xdotool(L"mousemove " + std::to_wstring(background.x) + L" " + std::to_wstring(background.y) +
-          L" mousedown 1 sleep 0.2 mousemove_relative 40 30 sleep 0.2 mouseup 1");
+          L" mousedown 1 sleep 0.2 mousemove_relative 40 30 sleep 0.2 mouseup 1", false);
   RECT after{};
   EXPECT_TRUE(WaitFor([&] {
     GetWindowRect(hwnd, &after);
@@ -248,8 +234,16 @@ TEST_F(MainWindowTest, TabVisitsTheSearchBoxesTheCheckBoxAndTheButtons) {
 
 TEST_F(MainWindowTest, TheButtonRunsTheOcrSearchOnAWorker) {
   window_["按钮_截图搜索"].Send(BM_CLICK);
-  ASSERT_TRUE(WaitFor([&] { return ocrRuns_ > 0; }));
-  EXPECT_NE(ocrThread_, GetCurrentThreadId());
+  EXPECT_TRUE(WaitFor([&] { return workerRuns_ > 0; }));
+}
+
+TEST_F(MainWindowTest, TheConfigurationButtonOpensOneConfigurationWindow) {
+  window_["按钮_截图配置"].Send(BM_CLICK);
+  ASSERT_TRUE(window_.captureConfig().window().Visible());
+  HWND config = window_.captureConfig().window().hwnd();
+  window_["按钮_截图配置"].Send(BM_CLICK);
+  EXPECT_EQ(window_.captureConfig().window().hwnd(), config);
+  window_.captureConfig().window().Destroy();
 }
 
 TEST_F(MainWindowTest, TopmostFollowsTheCheckBox) {
@@ -303,6 +297,8 @@ TEST(MainWindowProcessTest, ClosingEndsTheProcessWhileWorkersRun) {
   fs::copy_file(run / L".." / L"src" / L"yanzhou.exe", folder / L"yanzhou.exe");
   const std::string folderGbk = FromUtf16(folder.u16string(), CodePage::kGbk);
   ASSERT_TRUE(WriteWholeFile(folderGbk + "\\库\\tk.txt", EncodeBankFile(GenerateBankText(400000), "1")));
+  // Its version check asks a port on this machine where nobody listens.
+  ASSERT_TRUE(WriteWholeFile(folderGbk + "\\jtpz.txt", "公告：http://127.0.0.1:9/thread-10870471-1-1.html*"));
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -83,6 +83,40 @@ TEST(TkbankTest, SearchAndKeyAgreeWithTheToolsSearch) {
   EXPECT_EQ(Tkbank({"key", GbkToUtf8("第３题：行长乐")}).out, "d3t:xcl\n");
 }
 
+// check and announce use the tool's own acceptance of a downloaded bank.
+TEST(TkbankTest, CheckAndAnnounceForPublishing) {
+  const Outcome check = Tkbank({"check", Utf8Path(kSampleBank)});
+  EXPECT_EQ(check.code, 0) << check.err;
+  EXPECT_NE(check.out.find("60 entries"), std::string::npos) << check.out;
+  const std::string version = BankFileVersion(ReadWholeFile(GbkPath(kSampleBank)));
+  const Outcome announce = Tkbank({"announce", Utf8Path(kSampleBank), "--url", "https://example.com/banks/tk.txt"});
+  EXPECT_EQ(announce.code, 0) << announce.err;
+  EXPECT_EQ(announce.out, GbkToUtf8("版本=" + version + "#\r\n地址=https://example.com/banks/tk.txt#\r\n"));
+
+  const std::string bank = ReadWholeFile(GbkPath(kSampleBank));
+  ASSERT_TRUE(WriteWholeFile(GbkPath("cut.txt"), bank.substr(0, bank.size() / 2)));
+  ASSERT_TRUE(WriteWholeFile(GbkPath("page.txt"), "<html>404</html>"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"check", Utf8Path("cut.txt")}, "closing"},
+      {{"check", Utf8Path("page.txt")}, "no"},
+      {{"check", Utf8Path("missing.txt")}, "empty"},
+      {{"announce", Utf8Path(kSampleBank)}, "--url"},
+      {{"announce", Utf8Path(kSampleBank), "--url", "ftp://example.com/tk.txt"}, "http://"},
+      {{"announce", Utf8Path(kSampleBank), "--url", "https://example.com/a b.txt"}, "http://"},
+      {{"announce", Utf8Path(kSampleBank), "--url", "https://example.com/tk.txt#v2"}, "#"},
+      {{"announce", Utf8Path("cut.txt"), "--url", "https://example.com/tk.txt"}, "closing"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Tkbank(c.args);
+    EXPECT_EQ(run.code, 2) << c.args[1];
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args[1] << ": " << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
 TEST(TkbankTest, BadInputGivesAMessageAndExitCode2) {
   ASSERT_TRUE(WriteWholeFile(GbkPath("emoji.txt"), "ok\n#x" + std::string(reinterpret_cast<const char*>(u8"😀"))));
   ASSERT_TRUE(WriteWholeFile(GbkPath("badutf8.txt"), "ok\xFF"));

@@ -8,6 +8,7 @@
 #include "bank/near_match.h"
 #include "bank/question_bank.h"
 #include "bank/search.h"
+#include "bank/update.h"
 #include "toolkit/codepage.h"
 #include "toolkit/runtime.h"
 #include "toolkit/text.h"
@@ -22,7 +23,9 @@ constexpr std::string_view kUsage =
     "  tkbank search tk.txt QUERY [--all]            the tool's search, near matches included; --all lifts\n"
     "                                                the 300-byte cap\n"
     "  tkbank key TEXT                               the pinyin-initials key the search compares with\n"
-    "  tkbank info tk.txt                            version, entries and sizes\n";
+    "  tkbank info tk.txt                            version, entries and sizes\n"
+    "  tkbank check tk.txt                           exit 0 when the tool accepts it as a download\n"
+    "  tkbank announce tk.txt --url URL              the announcement page's text for that bank\n";
 
 class BadInput {
  public:
@@ -80,7 +83,7 @@ std::string FromTerminal(std::string_view utf8, std::string_view what) {
 // Splits args into positional ones and the given flags with their values.
 struct Parsed {
   std::vector<std::string> positional;
-  std::optional<std::string> version, output;
+  std::optional<std::string> version, output, url;
   bool gbk = false, all = false;
 };
 
@@ -101,6 +104,9 @@ Parsed Parse(const std::vector<std::string>& args, std::string_view allowed) {
     } else if (a == "-o") {
       allow("output");
       parsed.output = value();
+    } else if (a == "--url") {
+      allow("url");
+      parsed.url = value();
     } else if (a == "--gbk") {
       allow("gbk");
       parsed.gbk = true;
@@ -174,6 +180,37 @@ int Info(const Parsed& p, std::ostream& out) {
   return 0;
 }
 
+// The bank file as the tool accepts a download: the same check it applies.
+std::string AcceptedBank(const std::string& path) {
+  const std::string bytes = ReadWholeFile(GbkPath(path));
+  if (const std::string problem = BankFileProblem(bytes); !problem.empty()) {
+    throw BadInput(path + ": " + GbkToUtf8(problem));
+  }
+  return bytes;
+}
+
+int Check(const Parsed& p, std::ostream& out) {
+  ExpectPositional(p, 1);
+  const std::string file = AcceptedBank(p.positional[0]);
+  size_t entries = 0;
+  ForEachPiece(DecodeBankFile(file), kEntrySeparator, [&](std::string_view) { ++entries; });
+  out << "ok: version " << ToTerminal(BankFileVersion(file)) << ", " << entries << " entries\n";
+  return 0;
+}
+
+int Announce(const Parsed& p, std::ostream& out) {
+  ExpectPositional(p, 1);
+  if (!p.url) throw BadInput("announce needs --url URL");
+  const std::optional<std::string> url = DownloadableAddress(*p.url);
+  if (!url || url->find('#') != std::string::npos) {
+    throw BadInput("--url: the tool downloads only http:// and https:// addresses without spaces, control characters or \"#\"");
+  }
+  const std::string version = BankFileVersion(AcceptedBank(p.positional[0]));
+  if (version.empty()) throw BadInput(p.positional[0] + " has no version; pack it with --version");
+  out << ToTerminal(AnnouncementText(version, *url));
+  return 0;
+}
+
 }  // namespace
 
 std::string FirstUnpackableCharacter(std::string_view utf8) {
@@ -213,6 +250,8 @@ int RunTkbank(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (command == "search") return Search(Parse(args, "all"), out);
     if (command == "key") return Key(Parse(args, ""), out);
     if (command == "info") return Info(Parse(args, ""), out);
+    if (command == "check") return Check(Parse(args, ""), out);
+    if (command == "announce") return Announce(Parse(args, "url"), out);
     if (command == "--help" || command == "-h" || command == "help") {
       out << kUsage;
       return 0;

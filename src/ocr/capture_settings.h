@@ -1,0 +1,56 @@
+// The capture settings file "jtpz.txt" in the run directory: the two keys of
+// the OCR service and the screen rectangle to capture, six records of marker,
+// value, "*" and CR LF.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace yz {
+
+inline constexpr std::string_view kCaptureSettingsFile = "jtpz.txt";
+
+// Six texts, each empty when the file or its record is missing. The edges
+// stay texts so that the configuration window shows back what the file holds;
+// width and height are stored under the markers "右边" and "底边".
+struct CaptureSettings {
+  std::string apiKey = {};
+  std::string secretKey = {};
+  std::string left = {};
+  std::string top = {};
+  std::string width = {};
+  std::string height = {};
+  // Where the OCR service is reached, when not at its public host: a local
+  // stand-in for tests, or a mirror. Stored only when set; the configuration
+  // window keeps it as it found it.
+  std::string apiBase = {};
+  // The page that announces new banks, when not the project's own: likewise.
+  std::string announcementUrl = {};
+
+  bool operator==(const CaptureSettings&) const = default;
+};
+
+// The fields of the file's bytes. Each value lies between the first
+// occurrence of its marker and the next "*"; the text ends at the first zero
+// byte, and neither the order of the records nor their line breaks matter.
+CaptureSettings ParseCaptureSettings(std::string_view fileBytes);
+// The file's bytes for the settings, keys trimmed of leading and trailing
+// spaces; six records, then one each for apiBase and announcementUrl when set.
+std::string FormatCaptureSettings(const CaptureSettings& settings);
+
+// Reads the file at path; a missing or unreadable file gives six empty fields.
+CaptureSettings ReadCaptureSettings(std::string_view path);
+// Replaces the file at path; a failed write leaves the old file as it was.
+// False on failure.
+bool WriteCaptureSettings(std::string_view path, const CaptureSettings& settings);
+
+// An edge text as a number: full-width forms folded to half width, leading
+// white space skipped, an optional sign, then decimal digits up to the first
+// other byte. 0 without a leading number; saturated to the 32-bit range.
+std::int32_t EdgeNumber(std::string_view text);
+
+// The text of a number as the edge boxes show it.
+std::string EdgeText(std::int32_t value);
+
+}  // namespace yz

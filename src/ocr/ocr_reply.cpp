@@ -1,0 +1,63 @@
+#include "ocr/ocr_reply.h"
+
+#include <nlohmann/json.hpp>
+
+#include "toolkit/codepage.h"
+
+namespace yz {
+namespace {
+
+using nlohmann::json;
+
+// A JSON object, or nothing for any other text (garbage, truncated, invalid UTF-8).
+std::optional<json> ParseObject(std::string_view body) {
+  json value = json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
+  if (!value.is_object()) return std::nullopt;
+  return value;
+}
+
+std::string StringMember(const json& object, const char* name) {
+  const auto it = object.find(name);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+TokenReply ReadTokenReply(std::string_view body) {
+  TokenReply reply;
+  const std::optional<json> object = ParseObject(body);
+  if (!object) return reply;
+  reply.json = true;
+  reply.token = StringMember(*object, "access_token");
+  reply.error = StringMember(*object, "error");
+  reply.errorDescription = StringMember(*object, "error_description");
+  return reply;
+}
+
+RecognitionReply ReadRecognitionReply(std::string_view body) {
+  RecognitionReply reply;
+  const std::optional<json> object = ParseObject(body);
+  if (!object) return reply;
+  reply.json = true;
+  if (const auto code = object->find("error_code"); code != object->end() && code->is_number_integer()) {
+    reply.errorCode = code->get<std::int64_t>();
+    reply.errorMessage = StringMember(*object, "error_msg");
+  }
+  if (const auto words = object->find("words_result"); words != object->end() && words->is_array()) {
+    for (const json& line : *words) {
+      if (!line.is_object()) continue;
+      const auto text = line.find("words");
+      if (text == line.end() || !text->is_string()) continue;
+      reply.lines.push_back(FromUtf16Lossy(ToUtf16(text->get<std::string>(), CodePage::kUtf8), CodePage::kGbk));
+    }
+  }
+  return reply;
+}
+
+std::string SearchTextOf(const RecognitionReply& reply) {
+  std::string text;
+  for (size_t i = 0; i < reply.lines.size() && i < 2; ++i) text += reply.lines[i];
+  return text;
+}
+
+}  // namespace yz

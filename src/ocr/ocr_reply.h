@@ -1,0 +1,40 @@
+// The OCR service's two replies, read as the JSON they are: the service
+// promises neither the order of the members nor their spacing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace yz {
+
+struct TokenReply {
+  bool json = false;       // whether the reply was a JSON object at all
+  std::string token;       // the string member access_token, empty when missing
+  std::string error;       // the members error and error_description of a refusal
+  std::string errorDescription;
+};
+
+// The reply of the token request (UTF-8 JSON).
+TokenReply ReadTokenReply(std::string_view body);
+
+struct RecognitionReply {
+  bool json = false;
+  // The words of words_result in order, JSON escapes undone, in GBK; a
+  // character GBK lacks becomes "?".
+  std::vector<std::string> lines;
+  // The service's refusal: error_code and error_msg.
+  std::optional<std::int64_t> errorCode;
+  std::string errorMessage;
+};
+
+// The reply of the recognition request (UTF-8 JSON).
+RecognitionReply ReadRecognitionReply(std::string_view body);
+
+// The search text of a recognition: the first line followed directly by the
+// second; lines after the second are dropped.
+std::string SearchTextOf(const RecognitionReply& reply);
+
+}  // namespace yz

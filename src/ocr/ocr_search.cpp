@@ -1,0 +1,40 @@
+#include "ocr/ocr_search.h"
+
+#include <algorithm>
+
+#include "ocr/encodings.h"
+
+namespace yz {
+namespace {
+
+// What the general text recognition takes: sides of 15 to 4096 pixels and a
+// Base64 text of at most 4 MB.
+constexpr std::int64_t kMinSide = 15;
+constexpr std::int64_t kMaxSide = 4096;
+constexpr std::int64_t kMaxBase64Bytes = 4 << 20;
+
+}  // namespace
+
+std::string OcrTokenUrl(std::string_view apiBase, std::string_view apiKey, std::string_view secretKey) {
+  return std::string(apiBase)
+      .append("/oauth/2.0/token?grant_type=client_credentials&client_id=")
+      .append(UrlEscapeComponent(apiKey))
+      .append("&client_secret=")
+      .append(UrlEscapeComponent(secretKey));
+}
+
+std::string OcrRecognitionUrl(std::string_view apiBase, std::string_view token) {
+  return std::string(apiBase).append("/rest/2.0/ocr/v1/general_basic?access_token=").append(UrlEscapeComponent(token));
+}
+
+std::string OcrRecognitionBody(std::string_view base64Picture) {
+  return "image=" + FormUrlEscape(base64Picture);
+}
+
+OcrFailure PictureProblem(std::int64_t width, std::int64_t height, std::int64_t base64Bytes) {
+  if (std::max(width, height) > kMaxSide || base64Bytes > kMaxBase64Bytes) return OcrFailure::kPictureTooLarge;
+  if (std::min(width, height) < kMinSide) return OcrFailure::kPictureTooSmall;
+  return OcrFailure::kNone;
+}
+
+}  // namespace yz

@@ -1,0 +1,50 @@
+// The OCR round trip's addresses, the limits the service sets on a picture,
+// and what a run ends with.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace yz {
+
+// The service's public API host; both requests go there.
+inline constexpr std::string_view kOcrApiBase = "https://aip.baidubce.com";
+
+// The token request (client-credentials grant), keys escaped.
+std::string OcrTokenUrl(std::string_view apiBase, std::string_view apiKey, std::string_view secretKey);
+// The general text recognition, token escaped.
+std::string OcrRecognitionUrl(std::string_view apiBase, std::string_view token);
+// The recognition request's form body: "image=" and the escaped Base64 picture.
+std::string OcrRecognitionBody(std::string_view base64Picture);
+
+enum class OcrFailure {
+  kNone,
+  kCaptureFailed,     // the rectangle could not be captured (empty, off limits)
+  kPictureTooLarge,   // longest side over 4096 pixels, or Base64 over 4 MB
+  kPictureTooSmall,   // shortest side under 15 pixels
+  kNetworkFailed,     // no connection to the service
+  kNoAnswer,          // connected, but no reply came
+  kTimedOut,          // the recognition did not answer in time
+  kKeysRefused,       // the token request was refused (a refusal naming an error)
+  kNoToken,           // a token reply without a token and without a reason
+  kBadReply,          // a reply that is no JSON object, or broke off
+  kServiceError,      // the recognition answered with error_code and error_msg
+};
+
+// Why the service would refuse a picture of that size and Base64 length:
+// kNone when it takes it.
+OcrFailure PictureProblem(std::int64_t width, std::int64_t height, std::int64_t base64Bytes);
+
+struct OcrOutcome {
+  OcrFailure failure = OcrFailure::kNone;
+  std::string searchText{};  // GBK: the first recognised line and the second
+  std::int64_t seconds = 0;  // whole seconds the run took
+  std::optional<std::int64_t> errorCode{};
+  std::string detail{};      // what the service or the network said, GBK
+  // Milliseconds of the two requests and of the whole run, for the benchmark.
+  double tokenMs = 0, recognitionMs = 0, totalMs = 0;
+};
+
+}  // namespace yz

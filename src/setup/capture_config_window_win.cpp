@@ -1,0 +1,141 @@
+#include "setup/capture_config_window_win.h"
+
+#include "ocr/capture_settings.h"
+#include "ocr/capture_win.h"
+#include "ocr/screenshot_file.h"
+#include "setup/region_selector_window_win.h"
+#include "toolkit/runtime.h"
+#include "toolkit/shell_win.h"
+
+namespace yz {
+namespace {
+
+using ui::Kind;
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr COLORREF kLightGrey = RGB(192, 192, 192);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr ui::Font kLightFont = {.face = "微软雅黑 Light", .height = 12, .weight = 290};
+
+ui::ControlLayout EdgeLabel(std::string_view name, int top, std::string_view text) {
+  return {.name = name, .kind = Kind::TransparentLabel, .left = 180, .top = top, .width = 40, .height = 24,
+          .text = text, .textColor = kBlack};
+}
+
+ui::ControlLayout EdgeBox(std::string_view name, int top) {
+  return {.name = name, .kind = Kind::EditBox, .left = 180, .top = top, .width = 62, .height = 24,
+          .textColor = kBlack, .backColor = kGrey, .enabled = false};
+}
+
+ui::ControlLayout KeyBox(std::string_view name, int top) {
+  return {.name = name, .kind = Kind::EditBox, .left = 78, .top = top, .width = 172, .height = 24,
+          .textColor = kLightGrey, .backColor = kGrey, .multiLine = true, .tabStop = true};
+}
+
+ui::WindowLayout CaptureConfigLayout() {
+  return {
+      .name = "CaptureConfigWindow",
+      .title = "截图配置",
+      .width = 258,
+      .height = 383,
+      .controls = {
+          {.name = "透明标签_提示1", .kind = Kind::TransparentLabel, .left = 3, .top = 2, .width = 248, .height = 40,
+           .text = "步骤：打开模拟器 选取截图范围 测试截图 设置好百度OCR API信息 保存配置 关闭本窗口",
+           .textColor = kRed},
+          {.name = "透明标签_提示3", .kind = Kind::TransparentLabel, .left = 4, .top = 41, .width = 160, .height = 40,
+           .text = "截图示例：（选取范围后双击红框内部）", .font = {.height = 10}, .textColor = kRed},
+          {.name = "图片框1", .kind = Kind::PictureBox, .left = 10, .top = 82, .width = 160, .height = 190},
+          EdgeLabel("透明标签_左边", 35, "左边"),
+          EdgeBox("编辑框_左边", 55),
+          EdgeLabel("透明标签_顶边", 75, "顶边"),
+          EdgeBox("编辑框_顶边", 95),
+          EdgeLabel("透明标签_右边", 115, "右边"),
+          EdgeBox("编辑框_右边", 135),
+          EdgeLabel("透明标签_底边", 155, "底边"),
+          EdgeBox("编辑框_底边", 174),
+          {.name = "按钮_选取范围", .kind = Kind::Button, .left = 180, .top = 195, .width = 64, .height = 24,
+           .text = "选取范围", .tabStop = true},
+          {.name = "按钮_测试截图", .kind = Kind::Button, .left = 180, .top = 221, .width = 64, .height = 24,
+           .text = "测试截图", .tabStop = true},
+          {.name = "按钮_保存配置", .kind = Kind::Button, .left = 180, .top = 247, .width = 64, .height = 24,
+           .text = "保存配置", .tabStop = true},
+          {.name = "透明标签_提示2", .kind = Kind::TransparentLabel, .left = 7, .top = 271, .width = 112, .height = 19,
+           .text = "百度OCR API信息", .textColor = kGrey},
+          {.name = "透明标签_申请", .kind = Kind::TransparentLabel, .left = 203, .top = 272, .width = 56, .height = 19,
+           .text = "点我申请", .font = {.height = 10, .underline = true}, .textColor = kBlue, .clickable = true},
+          {.name = "透明标签_KEY", .kind = Kind::TransparentLabel, .left = 8, .top = 292, .width = 48, .height = 24,
+           .text = "API_KEY", .font = kLightFont, .textColor = kGrey},
+          KeyBox("编辑框_APIKEY", 292),
+          {.name = "透明标签_secret", .kind = Kind::TransparentLabel, .left = 6, .top = 322, .width = 71, .height = 24,
+           .text = "SECRET_KEY", .font = kLightFont, .textColor = kGrey},
+          KeyBox("编辑框_SECRETKEY", 322),
+      }};
+}
+
+}  // namespace
+
+CaptureConfigWindow::CaptureConfigWindow(const std::string& runDirectory)
+    : runDirectory_(runDirectory), window_(CaptureConfigLayout()) {
+  selector_ = std::make_unique<RegionSelectorWindow>(*this, runDirectory_);
+  openUrl = [](std::string_view url) { OpenUrl(url); };
+  window_.onCreated = [this] { OnCreated(); };
+  window_.onDestroying = [this] {
+    // The overlay goes with this window, but only when it exists.
+    if (selector_->window().Loaded()) selector_->window().Destroy();
+  };
+  window_["按钮_保存配置"].onClicked = [this] { Save(); };
+  window_["按钮_测试截图"].onClicked = [this] { TestCapture(); };
+  window_["按钮_选取范围"].onClicked = [this] { selector_->Open(); };
+  window_["透明标签_申请"].onLeftButtonDown = [this] { openUrl(kOcrProductPage); };
+}
+
+CaptureConfigWindow::~CaptureConfigWindow() = default;
+
+void CaptureConfigWindow::OnCreated() {
+  const CaptureSettings settings = ReadCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile));
+  read_ = settings;
+  window_["编辑框_APIKEY"].SetText(settings.apiKey);
+  window_["编辑框_SECRETKEY"].SetText(settings.secretKey);
+  window_["编辑框_左边"].SetText(settings.left);
+  window_["编辑框_顶边"].SetText(settings.top);
+  window_["编辑框_右边"].SetText(settings.width);
+  window_["编辑框_底边"].SetText(settings.height);
+}
+
+void CaptureConfigWindow::SetEdges(const Rect& rectangle) {
+  window_["编辑框_左边"].SetText(EdgeText(rectangle.left));
+  window_["编辑框_顶边"].SetText(EdgeText(rectangle.top));
+  window_["编辑框_右边"].SetText(EdgeText(rectangle.width));
+  window_["编辑框_底边"].SetText(EdgeText(rectangle.height));
+}
+
+void CaptureConfigWindow::Save() {
+  // Saving says nothing, on success or failure; a failed write keeps the old file.
+  CaptureSettings settings = read_;
+  settings.apiKey = window_["编辑框_APIKEY"].Text();
+  settings.secretKey = window_["编辑框_SECRETKEY"].Text();
+  settings.left = window_["编辑框_左边"].Text();
+  settings.top = window_["编辑框_顶边"].Text();
+  settings.width = window_["编辑框_右边"].Text();
+  settings.height = window_["编辑框_底边"].Text();
+  WriteCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile), settings);
+}
+
+void CaptureConfigWindow::TestCapture() {
+  const std::string left = window_["编辑框_左边"].Text();
+  const std::int32_t width = EdgeNumber(window_["编辑框_右边"].Text());
+  const std::int32_t height = EdgeNumber(window_["编辑框_底边"].Text());
+  if (left.empty() || width <= 0 || height <= 0) {
+    ShowMessage("请先选取截图范围");
+    return;
+  }
+  const std::string picture =
+      CaptureScreenToBmp(EdgeNumber(left), EdgeNumber(window_["编辑框_顶边"].Text()), width, height);
+  WriteScreenshotFile(PathIn(runDirectory_, kScreenshotFile), picture);
+  // The bytes captured here, not the file: another capture may have written it since.
+  window_["图片框1"].SetPicture(picture);
+}
+
+}  // namespace yz

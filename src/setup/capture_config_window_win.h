@@ -1,0 +1,54 @@
+// 截图配置: the window where the user enters the two OCR keys, marks the
+// capture rectangle through the region selector, tries a capture and saves
+// "jtpz.txt". Its four edge boxes hold left, top, width and height in
+// physical screen pixels; the user cannot type into them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ocr/capture_settings.h"
+#include "toolkit/geometry.h"
+#include "toolkit/window_win.h"
+
+namespace yz {
+
+class RegionSelectorWindow;
+
+// The OCR provider's page about its general text recognition, where the
+// keys are applied for.
+inline constexpr std::string_view kOcrProductPage = "https://cloud.baidu.com/product/ocr/general";
+
+class CaptureConfigWindow {
+ public:
+  // The settings file and the screenshot live in runDirectory, which must
+  // outlive the window (it is the process-wide state's).
+  explicit CaptureConfigWindow(const std::string& runDirectory);
+  ~CaptureConfigWindow();
+
+  // Creates and shows the window, or brings it to the front when loaded.
+  void Load() { window_.Load(); }
+  ui::Window& window() { return window_; }
+  ui::Control& operator[](std::string_view name) { return window_[name]; }
+  RegionSelectorWindow& regionSelector() { return *selector_; }
+
+  // Writes a marked rectangle into the four edge boxes; nothing is saved.
+  void SetEdges(const Rect& rectangle);
+
+  // Opens an address in the browser; tests replace it.
+  std::function<void(std::string_view url)> openUrl;
+
+ private:
+  void OnCreated();
+  void Save();
+  void TestCapture();
+
+  const std::string& runDirectory_;
+  CaptureSettings read_;  // as read: what the window does not show is saved back as it was
+  ui::Window window_;
+  std::unique_ptr<RegionSelectorWindow> selector_;
+};
+
+}  // namespace yz

@@ -1,0 +1,37 @@
+#include "setup/region_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace yz {
+
+Rect FrameFromDrag(Point press, Point release, Rect frame) {
+  frame.height = std::abs(press.y - release.y);
+  frame.width = std::abs(release.x - press.x);
+  if (press.x != release.x && press.y != release.y) {
+    frame.left = std::min(press.x, release.x);
+    frame.top = std::min(press.y, release.y);
+  }
+  return frame;
+}
+
+std::array<Point, kHandleCount> HandlePositions(Rect frame, int handleWidth, int handleHeight) {
+  const double l = frame.left, t = frame.top, w = frame.width, h = frame.height;
+  const double hw = handleWidth, hh = handleHeight;
+  const auto at = [](double x, double y) {
+    return Point{static_cast<std::int32_t>(std::trunc(x)), static_cast<std::int32_t>(std::trunc(y))};
+  };
+  std::array<Point, kHandleCount> p;
+  p[static_cast<int>(Handle::kBottomRight)] = at(l + w, t + h);
+  p[static_cast<int>(Handle::kRight)] = at(l + w, t + h / 2 - hh / 2);
+  p[static_cast<int>(Handle::kTopRight)] = at(l + w, t - hh);
+  p[static_cast<int>(Handle::kBottom)] = at(l + w / 2 - hw, t + h);
+  p[static_cast<int>(Handle::kBottomLeft)] = at(l - hw, t + h);
+  p[static_cast<int>(Handle::kLeft)] = at(l - hw, t + h / 2 - hh);
+  p[static_cast<int>(Handle::kTopLeft)] = at(l - hw, t - hh);
+  p[static_cast<int>(Handle::kTop)] = at(l + w / 2 - hw, t - hh);
+  return p;
+}
+
+}  // namespace yz

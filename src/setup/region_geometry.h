@@ -1,0 +1,29 @@
+// The arithmetic of the region selector: the frame a drag marks and where
+// its eight handles sit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "toolkit/geometry.h"
+
+namespace yz {
+
+// The frame after a drag from press to release. Its size is the distance
+// between them; its corner is the upper left of the two points, but when they
+// share an x or a y the frame keeps its corner (a click without moving gives
+// a 0 x 0 frame where the frame was).
+Rect FrameFromDrag(Point press, Point release, Rect frame);
+
+// The eight handles, in the order they are placed.
+enum class Handle { kBottomRight, kRight, kTopRight, kBottom, kBottomLeft, kLeft, kTopLeft, kTop };
+inline constexpr int kHandleCount = 8;
+
+// Top-left corner of each handle of size handleWidth x handleHeight around
+// the frame, indexed by Handle. The corner handles sit just outside the
+// frame's corners; the coordinates are worked out in floating point and
+// truncated toward zero. Only the right handle is centred on its edge: the
+// left, top and bottom ones sit half a handle higher or further left.
+std::array<Point, kHandleCount> HandlePositions(Rect frame, int handleWidth, int handleHeight);
+
+}  // namespace yz

@@ -1,0 +1,55 @@
+// The region selector: a translucent borderless overlay over the whole
+// virtual screen on which the user drags a rectangle, adjusts it with eight
+// handles through the system's move-and-size loop, and double-clicks it to
+// hand it to the configuration window. Everything is in physical pixels.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "setup/region_geometry.h"
+#include "toolkit/window_win.h"
+
+namespace yz {
+
+class CaptureConfigWindow;
+
+class RegionSelectorWindow {
+ public:
+  static constexpr BYTE kAlpha = 70;
+
+  RegionSelectorWindow(CaptureConfigWindow& config, const std::string& runDirectory);
+
+  // Loads the overlay (or brings it back) and shows it: after a double-click
+  // it shows the frame where it was left; after Escape it starts afresh.
+  void Open();
+  ui::Window& window() { return window_; }
+  ui::Control& operator[](std::string_view name) { return window_[name]; }
+
+  // The frame in screen coordinates.
+  Rect Frame();
+
+ private:
+  void OnCreated();
+  void Release(Point release);
+  // Runs the system's move (or size, from the box's edge or corner) loop on
+  // the frame until the button is released.
+  void Track(WPARAM command);
+  void LayoutHandles();
+  void SetBoxesVisible(bool visible);
+  // Hides the overlay, captures the frame into "sss.bmp" and writes it into
+  // the configuration window.
+  void TakeFrame();
+  Point Origin() const;  // the virtual screen's top-left corner
+
+  CaptureConfigWindow& config_;
+  const std::string& runDirectory_;
+  ui::Window window_;
+  // Press and release of the last drag on the background, screen pixels;
+  // they outlive the window.
+  Point press_, release_;
+};
+
+}  // namespace yz

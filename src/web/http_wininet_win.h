@@ -1,0 +1,27 @@
+// One GET through WinINet, returning the body bytes: the question-bank
+// update check reads the announcement page with it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace yz {
+
+struct WinInetOptions {
+  // Bounds connecting, sending and each wait for data (also under Wine,
+  // which ignores the receive time-out unless it is set on the request).
+  int timeoutSeconds = 30;
+};
+
+struct WinInetOutputs {
+  int statusCode = 0;     // 0 when no response arrived
+  bool complete = false;  // the response arrived, with all of its announced body
+};
+
+// The body at url, redirects followed, never from the cache. Empty when no
+// connection could be set up; what arrived before a failure otherwise. An
+// HTTP error status is no failure: its body is returned.
+std::string HttpFetchWinInet(std::string_view url, const WinInetOptions& options = {},
+                             WinInetOutputs* out = nullptr);
+
+}  // namespace yz

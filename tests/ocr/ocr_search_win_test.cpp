@@ -1,0 +1,359 @@
+// The OCR search against a stand-in for the service on 127.0.0.1: what it
+// sends, how it reads each kind of reply, what the player sees when
+// something fails, overlapping runs, and the real exe end to end.
+#include "ocr/ocr_search_win.h"
+
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/main_window_win.h"
+#include "ocr/capture_settings.h"
+#include "ocr/encodings.h"
+#include "support/desktop_win.h"
+#include "support/server_test_win.h"
+#include "toolkit/bmp.h"
+#include "toolkit/codepage.h"
+#include "toolkit/runtime.h"
+
+namespace yz {
+namespace {
+
+using test::WaitFor;
+
+constexpr char kTokenPath[] = "/oauth/2.0/token";
+constexpr char kWordsPath[] = "/rest/2.0/ocr/v1/general_basic";
+constexpr RECT kQuestion{300, 300, 900, 420};  // 600 x 120 on the screen
+const std::string kGoodToken = R"({"access_token": "24.tok", "session_key": "s", "expires_in": 2592000})";
+const std::string kAnswerA = R"({"words_result": [{"words": "A"}], "words_result_num": 1, "log_id": 7})";
+
+std::string NewFolder() {
+  static int made = 0;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / (L"识别测试-" + std::to_wstring(++made));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return FromUtf16(folder.u16string(), CodePage::kGbk);
+}
+
+std::string FromBase64(const std::string& text) {
+  DWORD size = 0;
+  if (!CryptStringToBinaryA(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64, nullptr, &size,
+                            nullptr, nullptr)) {
+    return {};
+  }
+  std::string bytes(size, '\0');
+  CryptStringToBinaryA(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64,
+                       reinterpret_cast<BYTE*>(bytes.data()), &size, nullptr, nullptr);
+  return bytes;
+}
+
+class OcrSearchTest : public test::ServerTest {
+ protected:
+  static void SetUpTestSuite() {
+    ServerTest::SetUpTestSuite();
+    ui::Initialize();
+  }
+
+  void SetUp() override {
+    ServerTest::SetUp();
+    state_.runDirectory = folder_;
+    state_.bankPath = RunDirectory() + "\\sample\\库\\tk.txt";
+    state_.ocrApiBase = server().BaseUrl();
+    window_.onClosed = [] {};
+    window_.Load();
+    ASSERT_TRUE(WaitFor([&] { return state_.bank.Snapshot()->size() == 60; }));
+    Settings({.apiKey = "ak", .secretKey = "sk"});
+    Reply(kTokenPath, kGoodToken);
+    Reply(kWordsPath, kAnswerA);
+  }
+  void TearDown() override {
+    ui::PauseProcessingEvents(100);
+    window_.captureConfig().window().Destroy();
+    window_.window().Destroy();
+    std::filesystem::remove_all(std::filesystem::path(ToUtf16(folder_, CodePage::kGbk)));
+  }
+
+  // Keys as given, the rectangle of kQuestion unless given.
+  void Settings(CaptureSettings settings) {
+    if (settings.width.empty()) {
+      settings.left = std::to_string(kQuestion.left);
+      settings.top = std::to_string(kQuestion.top);
+      settings.width = std::to_string(kQuestion.right - kQuestion.left);
+      settings.height = std::to_string(kQuestion.bottom - kQuestion.top);
+    }
+    ASSERT_TRUE(WriteCaptureSettings(PathIn(folder_, kCaptureSettingsFile), settings));
+  }
+  static void Reply(const char* path, const std::string& body, int delayMs = 0) {
+    ASSERT_TRUE(server().SetRoute(
+        {.path = path, .headers = {"Content-Type: application/json;charset=utf-8"}, .body = body, .delayMs = delayMs}));
+  }
+  // Presses 截图搜索 and waits for the run's outcome to show.
+  void Press() {
+    const std::uint64_t run = state_.ocrRuns.load() + 1;
+    window_["按钮_截图搜索"].Send(BM_CLICK);
+    ASSERT_TRUE(WaitFor([&] { return window_.lastOcrRun() >= run; }, 20000));
+    ui::PauseProcessingEvents(20);
+  }
+  std::string Label() { return window_["透明标签_用时"].Text(); }
+  std::string SearchBox() { return window_["编辑框_截图搜索"].Text(); }
+  std::vector<test::RecordedRequest> RequestsTo(std::string_view path) {
+    std::vector<test::RecordedRequest> found;
+    for (const auto& request : server().Requests()) {
+      if (request.target.starts_with(path)) found.push_back(request);
+    }
+    return found;
+  }
+
+  std::string folder_ = NewFolder();
+  AppState state_;
+  MainWindow window_{state_};
+};
+
+TEST_F(OcrSearchTest, SendsTheCapturedPictureAndShowsTheLines) {
+  test::ColourWindow question(kQuestion, RGB(255, 0, 0), RGB(0, 0, 255));
+  Settings({.apiKey = "a&b+c", .secretKey = "s k"});
+  Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"长江是中国第一长河，"},{"words":"它发源于哪座山脉？"}]})"));
+  Press();
+  EXPECT_TRUE(Label().starts_with("用时:")) << Label();
+  EXPECT_TRUE(Label().ends_with("秒")) << Label();
+  EXPECT_EQ(SearchBox(), "长江是中国第一长河，它发源于哪座山脉？");
+  EXPECT_TRUE(WaitFor([&] { return window_["编辑框2"].Text().starts_with("长江是中国第一长河"); }));
+
+  const auto tokens = RequestsTo(kTokenPath);
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(tokens[0].method, "POST");
+  // The keys arrive escaped: "&" and "+" no longer break the query.
+  EXPECT_EQ(tokens[0].target, "/oauth/2.0/token?grant_type=client_credentials&client_id=a%26b%2Bc&client_secret=s%20k");
+  const auto words = RequestsTo(kWordsPath);
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(words[0].method, "POST");
+  EXPECT_EQ(words[0].target, std::string(kWordsPath) + "?access_token=24.tok");
+  EXPECT_EQ(words[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+  ASSERT_TRUE(words[0].body.starts_with("image="));
+  const std::string picture = FromBase64(UrlDecode(words[0].body.substr(6)));
+  // Exactly the picture, neither cut nor padded.
+  EXPECT_EQ(FormUrlEscape(EncodeBase64(picture)), words[0].body.substr(6));
+  const auto g = ReadBmpGeometry(picture);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->width, 600);
+  EXPECT_EQ(g->height, 120);
+  EXPECT_EQ(picture.substr(54, 4), std::string("\xFF\x00\x00\x00", 4));        // bottom row: blue
+  EXPECT_EQ(picture.substr(picture.size() - 4), std::string("\x00\x00\xFF\x00", 4));  // top row: red
+  // "sss.bmp" holds the same picture.
+  EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(PathIn(folder_, "sss.bmp")) == picture; }));
+}
+
+TEST_F(OcrSearchTest, TokenReplies) {
+  struct Case {
+    const char* name;
+    std::string reply;
+    std::string label;        // "" for a recognition
+    std::string tokenSent;    // "" when no recognition request may go out
+  } cases[] = {
+      {"spaced", kGoodToken, "", "24.tok"},
+      {"compact", R"({"access_token":"24.c","session_key":"s"})", "", "24.c"},
+      {"members as the service orders them today",
+       R"({"refresh_token":"25.r","expires_in":2592000,"session_key":"9m","access_token":"24.re","scope":"public"})", "",
+       "24.re"},
+      {"escaped characters", R"({"access_token":"24.a\/b+c\u0021-_~"})", "", "24.a%2Fb%2Bc%21-_~"},
+      {"no access_token", R"({"refresh_token":"25.r","expires_in":2592000})", "未取得令牌", ""},
+      {"a refusal", R"({"error":"invalid_client","error_description":"unknown client id"})", "密钥被拒", ""},
+      {"garbage", "<html>502 Bad Gateway</html>", "回复无效", ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(server().Reset());
+    Reply(kTokenPath, c.reply);
+    Reply(kWordsPath, kAnswerA);
+    window_["编辑框_截图搜索"].SetText("旧");
+    Press();
+    const auto words = RequestsTo(kWordsPath);
+    if (c.label.empty()) {
+      EXPECT_TRUE(Label().starts_with("用时:")) << c.name << ": " << Label();
+      EXPECT_EQ(SearchBox(), "A") << c.name;
+      ASSERT_EQ(words.size(), 1u) << c.name;
+      EXPECT_EQ(words[0].target, std::string(kWordsPath) + "?access_token=" + c.tokenSent) << c.name;
+    } else {
+      EXPECT_EQ(Label(), c.label) << c.name;
+      EXPECT_EQ(SearchBox(), "旧") << c.name;
+      EXPECT_TRUE(words.empty()) << c.name;  // without a token nothing is sent
+      EXPECT_FALSE(window_["透明标签_用时"].ToolTip().empty()) << c.name;
+    }
+  }
+  // The refusal's reason is in the tool tip.
+  Reply(kTokenPath, R"({"error":"invalid_client","error_description":"unknown client id"})");
+  Press();
+  EXPECT_NE(window_["透明标签_用时"].ToolTip().find("unknown client id"), std::string::npos);
+}
+
+TEST_F(OcrSearchTest, RecognitionReplies) {
+  struct Case {
+    const char* name;
+    std::string reply;
+    std::string text;   // what the search box then holds
+    std::string label;  // "" for a recognition
+  } cases[] = {
+      {"three lines", R"({"words_result":[{"words":"A"},{"words":"B"},{"words":"C"}],"words_result_num":3})", "AB", ""},
+      {"one line", kAnswerA, "A", ""},
+      {"no line", R"({"log_id": 1, "words_result_num": 0, "words_result": []})", "", ""},
+      {"compact", R"({"words_result":[{"words":"x"},{"words":"y"}]})", "xy", ""},
+      {"another member after words",
+       R"({"words_result": [{"words": "A", "location": {"top": 1}}, {"words": "B"}]})", "AB", ""},
+      {"escapes", R"({"words_result":[{"words":"\"\u4e2d\""}]})", "\"中\"", ""},
+      {"raw UTF-8", "{\"words_result\":[{\"words\":\"\xE9\x95\xBF\xE6\xB1\x9F\"}]}", "长江", ""},
+      {"a percent sign", R"({"words_result":[{"words":"50%"},{"words":"%E4"}]})", "50%%E4", ""},
+      {"an empty line", R"({"words_result":[{"words":""},{"words":"B"}]})", "B", ""},
+      {"an error", R"({"error_code":17,"error_msg":"Open api daily request limit reached"})", "旧", "错误17"},
+      {"truncated", R"({"words_result":[{"words":"A"},{"wo)", "旧", "回复无效"},
+  };
+  for (const Case& c : cases) {
+    Reply(kWordsPath, c.reply);
+    window_["编辑框_截图搜索"].SetText("旧");
+    Press();
+    EXPECT_EQ(SearchBox(), c.text) << c.name;
+    if (c.label.empty()) {
+      EXPECT_TRUE(Label().starts_with("用时:")) << c.name << ": " << Label();
+    } else {
+      EXPECT_EQ(Label(), c.label) << c.name;
+      EXPECT_FALSE(window_["透明标签_用时"].ToolTip().empty()) << c.name;
+    }
+  }
+  // The service's own words are in the tool tip.
+  Reply(kWordsPath, R"({"error_code":17,"error_msg":"Open api daily request limit reached"})");
+  Press();
+  EXPECT_EQ(window_["透明标签_用时"].ToolTip(), "识别服务返回错误17：Open api daily request limit reached");
+}
+
+TEST_F(OcrSearchTest, WhatFailsIsShown) {
+  struct Case {
+    const char* name;
+    CaptureSettings settings;
+    bool closedPort;
+    std::string label;
+  } cases[] = {
+      {"the service cannot be reached", {.apiKey = "ak", .secretKey = "sk"}, true, "网络不通"},
+      {"an empty rectangle", {.apiKey = "ak", .secretKey = "sk", .left = "0", .top = "0", .width = "0", .height = "9"},
+       false, "截图失败"},
+      {"a picture too wide", {.apiKey = "ak", .secretKey = "sk", .left = "0", .top = "0", .width = "5000", .height = "20"},
+       false, "截图过大"},
+      {"a picture too small", {.apiKey = "ak", .secretKey = "sk", .left = "0", .top = "0", .width = "10", .height = "10"},
+       false, "截图过小"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(server().Reset());
+    Settings(c.settings);
+    state_.ocrApiBase = c.closedPort ? "http://127.0.0.1:" + std::to_string(test::TestServer::ClosedPort())
+                                     : server().BaseUrl();
+    window_["编辑框_截图搜索"].SetText("旧");
+    Press();
+    EXPECT_EQ(Label(), c.label) << c.name;
+    EXPECT_EQ(SearchBox(), "旧") << c.name;
+    if (!c.closedPort) {
+      EXPECT_TRUE(server().Requests().empty()) << c.name;
+    }
+  }
+}
+
+TEST_F(OcrSearchTest, MissingKeysOpenTheConfiguration) {
+  for (const CaptureSettings& settings : {CaptureSettings{}, CaptureSettings{.apiKey = "ak"}}) {
+    Settings(settings);
+    test::MessageBoxCloser closer;
+    window_["按钮_截图搜索"].Send(BM_CLICK);
+    EXPECT_EQ(closer.Text(), L"请先配置截图信息");
+    EXPECT_TRUE(window_.captureConfig().window().Visible());
+    EXPECT_EQ(Label(), "用时：");
+    EXPECT_TRUE(server().Requests().empty());
+    window_.captureConfig().window().Destroy();
+  }
+}
+
+// Two button presses and a Home press while the service is slow: only the
+// newest run's outcome shows, whichever ends last.
+TEST_F(OcrSearchTest, OnlyTheNewestRunShows) {
+  Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"甲"}]})"), 1500);
+  window_["按钮_截图搜索"].Send(BM_CLICK);
+  ASSERT_TRUE(WaitFor([&] { return RequestsTo(kWordsPath).size() == 1; }));
+  Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"乙"}]})"), 1500);
+  window_["按钮_截图搜索"].Send(BM_CLICK);
+  ASSERT_TRUE(WaitFor([&] { return RequestsTo(kWordsPath).size() == 2; }));
+  Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"丙"}]})"));
+  window_["标签1"].onFeedback();  // Home: runs here, on the UI thread
+  ASSERT_TRUE(WaitFor([&] { return SearchBox() == "丙"; }));
+  ui::PauseProcessingEvents(2500);  // the older runs end meanwhile
+  EXPECT_EQ(SearchBox(), "丙");
+  EXPECT_EQ(window_.lastOcrRun(), state_.ocrRuns.load());
+}
+
+// A Home press that arrives while a Home run waits for the service (the run
+// lets events through) starts no run inside the run.
+TEST_F(OcrSearchTest, HomeDuringAHomeRunIsIgnored) {
+  ASSERT_NE(window_.hotKey(), 0);
+  PostMessageW(window_.window().hwnd(), WM_HOTKEY, static_cast<WPARAM>(window_.hotKey()), 0);
+  window_["标签1"].onFeedback();
+  ui::PauseProcessingEvents(500);
+  EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u);
+  // Once the run has ended, Home works again.
+  PostMessageW(window_.window().hwnd(), WM_HOTKEY, static_cast<WPARAM>(window_.hotKey()), 0);
+  ASSERT_TRUE(WaitFor([&] { return RequestsTo(kTokenPath).size() == 2; }));
+}
+
+// The real program in a folder of its own: Home pressed over a stand-in for
+// the game, the stand-in service answering with a question of the sample
+// bank, and the entry shown in the result box.
+TEST_F(OcrSearchTest, TheRealExeEndToEnd) {
+  namespace fs = std::filesystem;
+  const fs::path run(ToUtf16(RunDirectory(), CodePage::kGbk));
+  const fs::path folder = fs::path(ToUtf16(folder_, CodePage::kGbk)) / L"程序";
+  fs::create_directories(folder);
+  fs::copy_file(run / L".." / L"src" / L"yanzhou.exe", folder / L"yanzhou.exe");
+  fs::copy(run / L"sample" / L"库", folder / L"库");
+  const std::string folderGbk = FromUtf16(folder.u16string(), CodePage::kGbk);
+  ASSERT_TRUE(WriteCaptureSettings(PathIn(folderGbk, kCaptureSettingsFile),
+                                   {.apiKey = "ak", .secretKey = "sk", .left = "300", .top = "300", .width = "600",
+                                    .height = "120", .apiBase = server().BaseUrl(),
+                                    .announcementUrl = server().BaseUrl() + "/no-announcement"}));
+  Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"黄河流经的省级"},{"words":"行政区有几个？"}]})"));
+  // This test's own window gives up Home to the program's.
+  window_.window().Destroy();
+
+  test::ColourWindow game(kQuestion, RGB(30, 30, 60), RGB(30, 30, 60));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring command = L"\"" + (folder / L"yanzhou.exe").wstring() + L"\"";
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                             &process));
+  HWND tool = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (HWND w = FindWindowW(nullptr, L"砚舟知问"); w; w = FindWindowExW(nullptr, w, nullptr, L"砚舟知问")) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (pid == process.dwProcessId) tool = w;
+    }
+    return tool != nullptr;
+  }, 10000));
+  ui::PauseProcessingEvents(1000);  // the bank loads
+  test::Xdotool(L"search --onlyvisible --name YanzhouColourWindow windowfocus --sync %1 key Home", false);
+  // The result box is the third edit box of the window.
+  HWND results = nullptr;
+  for (int i = 0; i < 3; ++i) results = FindWindowExW(tool, results, L"EDIT", nullptr);
+  std::wstring shown;
+  EXPECT_TRUE(WaitFor([&] {
+    wchar_t text[512] = {};
+    SendMessageW(results, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    shown = text;
+    return shown.starts_with(L"黄河流经的省级行政区有几个？");
+  }, 15000)) << FromUtf16Lossy(std::u16string(shown.begin(), shown.end()), CodePage::kGbk);
+  EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u);
+  PostMessageW(tool, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+}  // namespace
+}  // namespace yz

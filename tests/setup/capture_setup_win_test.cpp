@@ -1,0 +1,321 @@
+// The capture configuration window and the region selector, driven as a
+// user would under Wine on the virtual display: the mouse through xdotool,
+// message boxes read and closed, files checked byte for byte.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ocr/capture_settings.h"
+#include "ocr/capture_win.h"
+#include "setup/capture_config_window_win.h"
+#include "setup/region_selector_window_win.h"
+#include "support/desktop_win.h"
+#include "toolkit/bmp.h"
+#include "toolkit/codepage.h"
+#include "toolkit/runtime.h"
+
+namespace yz {
+namespace {
+
+using test::Num;
+using test::WaitFor;
+using test::Xdotool;
+
+std::string NewFolder() {
+  namespace fs = std::filesystem;
+  static int made = 0;
+  const fs::path folder = fs::temp_directory_path() / (L"截图配置测试-" + std::to_wstring(++made));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return FromUtf16(folder.u16string(), CodePage::kGbk);
+}
+
+// Drags with the left button from one screen point to another.
+void Drag(POINT from, POINT to) {
+  Xdotool(L"mousemove " + Num(from.x) + L" " + Num(from.y) + L" mousedown 1 sleep 0.1 mousemove " +
+          Num((from.x + to.x) / 2) + L" " + Num((from.y + to.y) / 2) + L" sleep 0.1 mousemove " + Num(to.x) + L" " +
+          Num(to.y) + L" sleep 0.1 mouseup 1");
+}
+
+class CaptureSetupTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ui::Initialize(); }
+
+  void SetUp() override {
+    config_.openUrl = [this](std::string_view url) { opened_ = url; };
+  }
+  void TearDown() override {
+    config_.window().Destroy();
+    ui::PauseProcessingEvents(50);
+    std::filesystem::remove_all(std::filesystem::path(ToUtf16(folder_, CodePage::kGbk)));
+  }
+
+  std::string SettingsPath() const { return PathIn(folder_, kCaptureSettingsFile); }
+  std::string ScreenshotPath() const { return PathIn(folder_, "sss.bmp"); }
+  std::string Box(std::string_view name) { return config_[name].Text(); }
+  std::vector<std::string> Edges() {
+    return {Box("编辑框_左边"), Box("编辑框_顶边"), Box("编辑框_右边"), Box("编辑框_底边")};
+  }
+  RegionSelectorWindow& Selector() { return config_.regionSelector(); }
+  // A control's rectangle on the screen.
+  RECT ScreenRect(ui::Control& control) {
+    RECT r;
+    GetWindowRect(control.hwnd(), &r);
+    return r;
+  }
+  // Whether the frame reaches the rectangle: the mouse's events can reach
+  // the window a while after xdotool has sent them.
+  ::testing::AssertionResult FrameBecomes(Rect expected) {
+    if (WaitFor([&] { return Selector().Frame() == expected; }, 3000)) return ::testing::AssertionSuccess();
+    const Rect f = Selector().Frame();
+    return ::testing::AssertionFailure() << "frame " << f.left << "," << f.top << " " << f.width << "x" << f.height;
+  }
+  // Opens the region selector through its button, as the user does.
+  void OpenSelector() {
+    config_["按钮_选取范围"].Send(BM_CLICK);
+    ASSERT_TRUE(WaitFor([&] { return Selector().window().Visible(); }));
+    ui::PauseProcessingEvents(100);
+  }
+
+  std::string folder_ = NewFolder();
+  CaptureConfigWindow config_{folder_};
+  std::string opened_;
+};
+
+TEST_F(CaptureSetupTest, FillsTheBoxesFromTheFileAndSavesThemByteForByte) {
+  ASSERT_TRUE(WriteWholeFile(SettingsPath(), "左边100*\r\n顶边200*\r\n右边300*\r\n底边150*\r\nAPK：  ak 1  *\r\nSK：sk*2*\r\n"));
+  config_.Load();
+  EXPECT_EQ(Edges(), (std::vector<std::string>{"100", "200", "300", "150"}));
+  EXPECT_EQ(Box("编辑框_APIKEY"), "  ak 1  ");
+  EXPECT_EQ(Box("编辑框_SECRETKEY"), "sk");  // read up to its first "*"
+
+  RECT outer;
+  GetWindowRect(config_.window().hwnd(), &outer);
+  EXPECT_EQ(outer.right - outer.left, config_.window().Scale(258));
+  EXPECT_EQ(outer.bottom - outer.top, config_.window().Scale(383));
+  wchar_t title[32] = {};
+  GetWindowTextW(config_.window().hwnd(), title, 32);
+  EXPECT_STREQ(title, L"截图配置");
+
+  config_["编辑框_SECRETKEY"].SetText("new secret ");
+  config_["按钮_保存配置"].Send(BM_CLICK);
+  EXPECT_EQ(ReadWholeFile(SettingsPath()), "左边100*\r\n顶边200*\r\n右边300*\r\n底边150*\r\nAPK：ak 1*\r\nSK：new secret*\r\n");
+  EXPECT_EQ(Box("编辑框_APIKEY"), "  ak 1  ");  // the box keeps what was typed
+}
+
+TEST_F(CaptureSetupTest, SavingKeepsARecordTheWindowDoesNotShow) {
+  ASSERT_TRUE(WriteWholeFile(SettingsPath(), "接口：http://127.0.0.1:9*左边1*公告：http://h/p*"));
+  config_.Load();
+  config_["按钮_保存配置"].Send(BM_CLICK);
+  EXPECT_EQ(ReadCaptureSettings(SettingsPath()).apiBase, "http://127.0.0.1:9");
+  EXPECT_EQ(ReadCaptureSettings(SettingsPath()).announcementUrl, "http://h/p");
+}
+
+TEST_F(CaptureSetupTest, WithoutAFileEveryBoxIsEmptyAndSavingWritesEveryMarker) {
+  config_.Load();
+  for (const std::string& edge : Edges()) EXPECT_EQ(edge, "");
+  config_["按钮_保存配置"].Send(BM_CLICK);
+  EXPECT_EQ(ReadWholeFile(SettingsPath()), "左边*\r\n顶边*\r\n右边*\r\n底边*\r\nAPK：*\r\nSK：*\r\n");
+}
+
+TEST_F(CaptureSetupTest, TestCaptureAsksForARectangleFirst) {
+  config_.Load();
+  struct Case {
+    const char *left, *top, *width, *height;
+  } cases[] = {
+      {"", "10", "10", "10"},
+      {"0", "0", "0", "10"},   // no width
+      {"0", "0", "10", "-3"},  // no height
+      {"0", "0", "abc", "10"},
+  };
+  for (const Case& c : cases) {
+    config_["编辑框_左边"].SetText(c.left);
+    config_["编辑框_顶边"].SetText(c.top);
+    config_["编辑框_右边"].SetText(c.width);
+    config_["编辑框_底边"].SetText(c.height);
+    test::MessageBoxCloser closer;
+    config_["按钮_测试截图"].Send(BM_CLICK);
+    EXPECT_EQ(closer.Text(), L"请先选取截图范围") << c.left << "," << c.top << "," << c.width << "," << c.height;
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(ToUtf16(ScreenshotPath(), CodePage::kGbk))));
+}
+
+TEST_F(CaptureSetupTest, TestCaptureWritesAndShowsThePicture) {
+  config_.Load();
+  const POINT at{900, 500};
+  test::ColourWindow window({at.x, at.y, at.x + 60, at.y + 40}, RGB(255, 0, 0), RGB(0, 0, 255));
+  config_.SetEdges({at.x, at.y, 60, 40});
+  config_["按钮_测试截图"].Send(BM_CLICK);
+  const std::string file = ReadWholeFile(ScreenshotPath());
+  EXPECT_EQ(file, CaptureScreenToBmp(at.x, at.y, 60, 40));
+  ASSERT_TRUE(ReadBmpGeometry(file));
+  EXPECT_EQ(ReadBmpGeometry(file)->width, 60);
+  EXPECT_TRUE(config_["图片框1"].HasPicture());
+
+  // A capture that fails leaves no stale picture behind.
+  config_.SetEdges({0, 0, 20000, 20000});
+  config_["按钮_测试截图"].Send(BM_CLICK);
+  EXPECT_FALSE(config_["图片框1"].HasPicture());
+  EXPECT_EQ(ReadWholeFile(ScreenshotPath()), "");
+}
+
+TEST_F(CaptureSetupTest, TheApplyLinkOpensTheProductPage) {
+  config_.Load();
+  config_["透明标签_申请"].Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(opened_, kOcrProductPage);
+}
+
+TEST_F(CaptureSetupTest, TheOverlayCoversTheScreenTranslucentAndOnTop) {
+  config_.Load();
+  OpenSelector();
+  HWND overlay = Selector().window().hwnd();
+  RECT r;
+  GetWindowRect(overlay, &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+  BYTE alpha = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(overlay, nullptr, &alpha, nullptr));
+  EXPECT_EQ(alpha, 70);
+  EXPECT_EQ(GetWindowLongPtrW(overlay, GWL_EXSTYLE) & ~WS_EX_TOPMOST, WS_EX_LAYERED);
+  EXPECT_TRUE(GetWindowLongPtrW(overlay, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(Selector()["外形框1"].Visible());
+  EXPECT_FALSE(Selector()["外形框12"].Visible());
+
+  // A second click on 选取范围 shows the same overlay.
+  OpenSelector();
+  EXPECT_EQ(Selector().window().hwnd(), overlay);
+  int overlays = 0;
+  for (HWND w = FindWindowW(nullptr, L"选取范围"); w; w = FindWindowExW(nullptr, w, nullptr, L"选取范围")) ++overlays;
+  EXPECT_EQ(overlays, 1);
+}
+
+TEST_F(CaptureSetupTest, DraggingMarksTheFrameEitherWay) {
+  config_.Load();
+  OpenSelector();
+  Drag({100, 50}, {300, 200});
+  EXPECT_TRUE(FrameBecomes(Rect{100, 50, 200, 150}));
+  // The reverse drag, on a fresh overlay (on this one it would start on the
+  // frame's bottom-right handle).
+  Xdotool(L"key Escape");
+  ASSERT_TRUE(WaitFor([&] { return !Selector().window().Loaded(); }));
+  OpenSelector();
+  Drag({300, 200}, {100, 50});
+  EXPECT_TRUE(FrameBecomes(Rect{100, 50, 200, 150}));
+  EXPECT_TRUE(Selector()["外形框1"].Visible());
+  struct Expected {
+    const char* handle;
+    LONG x, y;
+  } handles[] = {{"外形框12", 300, 200}, {"外形框7", 300, 121}, {"外形框4", 92, 117}, {"外形框5", 192, 42},
+                 {"外形框8", 192, 200},  {"外形框2", 92, 42},   {"外形框3", 92, 200}, {"外形框6", 300, 42}};
+  for (const Expected& e : handles) {
+    const RECT r = ScreenRect(Selector()[e.handle]);
+    EXPECT_EQ(r.left, e.x) << e.handle;
+    EXPECT_EQ(r.top, e.y) << e.handle;
+  }
+
+  // A release over the frame still ends the drag.
+  Drag({500, 400}, {150, 100});
+  EXPECT_TRUE(FrameBecomes(Rect{150, 100, 350, 300}));
+
+  // A click without moving makes the frame 0 x 0 where it was; a quick second
+  // press, which arrives as a double-click, starts a new drag.
+  Xdotool(L"mousemove 600 500 click 1 mousedown 1 sleep 0.1 mousemove 650 540 sleep 0.1 mousemove 700 580 sleep 0.1 mouseup 1");
+  EXPECT_TRUE(FrameBecomes(Rect{600, 500, 100, 80}));
+}
+
+TEST_F(CaptureSetupTest, TheHandlesAndTheFrameResizeAndMoveIt) {
+  config_.Load();
+  OpenSelector();
+  Drag({100, 50}, {300, 200});
+  ASSERT_TRUE(FrameBecomes(Rect{100, 50, 200, 150}));
+  // The bottom-right handle, grabbed in its middle.
+  Drag({304, 204}, {354, 234});
+  EXPECT_TRUE(FrameBecomes(Rect{100, 50, 250, 180}));
+  EXPECT_EQ(ScreenRect(Selector()["外形框12"]).left, 350);
+  EXPECT_EQ(ScreenRect(Selector()["外形框12"]).top, 230);
+  // The left handle (at 92, 132): the left edge follows, the right stays.
+  Drag({96, 136}, {146, 136});
+  EXPECT_TRUE(FrameBecomes(Rect{150, 50, 200, 180}));
+  // The frame itself moves.
+  Drag({250, 150}, {290, 180});
+  EXPECT_TRUE(FrameBecomes(Rect{190, 80, 200, 180}));
+  // Small regions can be marked: the bottom-right handle, nearly onto the corner.
+  Drag({394, 264}, {198, 87});
+  EXPECT_TRUE(FrameBecomes(Rect{190, 80, 4, 3}));
+}
+
+TEST_F(CaptureSetupTest, DoubleClickingTheFrameCapturesWhatLiesBeneath) {
+  config_.Load();
+  test::ColourWindow game({100, 50, 300, 200}, RGB(255, 0, 0), RGB(0, 0, 255));
+  OpenSelector();
+  Drag({100, 50}, {300, 200});
+  ASSERT_TRUE(FrameBecomes(Rect{100, 50, 200, 150}));
+  Xdotool(L"mousemove 200 120 click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(WaitFor([&] { return !Selector().window().Visible(); }));
+  EXPECT_TRUE(Selector().window().Loaded());
+  EXPECT_EQ(Edges(), (std::vector<std::string>{"100", "50", "200", "150"}));
+  // The overlay was hidden before the capture: the picture is the window
+  // beneath, not the overlay's grey.
+  const std::string file = ReadWholeFile(ScreenshotPath());
+  const auto g = ReadBmpGeometry(file);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->width, 200);
+  EXPECT_EQ(g->height, 150);
+  EXPECT_EQ(file.substr(54, 4), std::string("\xFF\x00\x00\x00", 4));  // bottom row: blue
+  EXPECT_EQ(file.substr(file.size() - 4), std::string("\x00\x00\xFF\x00", 4));  // top row: red
+  // Nothing is saved until 保存配置.
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(ToUtf16(SettingsPath(), CodePage::kGbk))));
+
+  // Reopened, it shows the frame where it was left; moved partly off the
+  // left edge, the frame gives a negative left edge.
+  OpenSelector();
+  EXPECT_TRUE(Selector()["外形框1"].Visible());
+  EXPECT_TRUE(FrameBecomes(Rect{100, 50, 200, 150}));
+  Drag({200, 120}, {50, 120});
+  ASSERT_TRUE(FrameBecomes(Rect{-50, 50, 200, 150}));
+  Xdotool(L"mousemove 20 120 click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(WaitFor([&] { return !Selector().window().Visible(); }));
+  EXPECT_EQ(Edges(), (std::vector<std::string>{"-50", "50", "200", "150"}));
+}
+
+TEST_F(CaptureSetupTest, EscapeDestroysTheOverlayAndItStartsAfresh) {
+  config_.Load();
+  OpenSelector();
+  Drag({100, 50}, {300, 200});
+  ASSERT_TRUE(FrameBecomes(Rect{100, 50, 200, 150}));
+  Xdotool(L"key Escape");
+  ASSERT_TRUE(WaitFor([&] { return !Selector().window().Loaded(); }));
+  OpenSelector();
+  EXPECT_FALSE(Selector()["外形框1"].Visible());
+  EXPECT_TRUE(FrameBecomes(Rect{80, 40, 192, 136}));
+}
+
+TEST_F(CaptureSetupTest, ClosingTheConfigurationWindowRemovesTheOverlay) {
+  int created = 0;
+  auto onCreated = Selector().window().onCreated;
+  Selector().window().onCreated = [&] {
+    ++created;
+    onCreated();
+  };
+  config_.Load();
+  PostMessageW(config_.window().hwnd(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !config_.window().Loaded(); }));
+  EXPECT_EQ(created, 0);  // none is made just to be destroyed
+
+  config_.Load();
+  OpenSelector();
+  PostMessageW(config_.window().hwnd(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !config_.window().Loaded(); }));
+  EXPECT_FALSE(Selector().window().Loaded());
+  EXPECT_FALSE(FindWindowW(nullptr, L"选取范围"));
+  EXPECT_EQ(created, 1);
+}
+
+}  // namespace
+}  // namespace yz

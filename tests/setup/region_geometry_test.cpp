@@ -1,0 +1,49 @@
+// The frame a drag marks on the region selector, and where its handles sit.
+#include "setup/region_geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace yz {
+namespace {
+
+constexpr Rect kLayoutFrame{80, 40, 192, 136};
+
+TEST(FrameFromDragTest, Table) {
+  struct Case {
+    const char* name;
+    Point press, release;
+    Rect frame;
+  } cases[] = {
+      {"down and right", {100, 50}, {300, 200}, {100, 50, 200, 150}},
+      {"up and left", {300, 200}, {100, 50}, {100, 50, 200, 150}},
+      {"up and right", {100, 200}, {300, 50}, {100, 50, 200, 150}},
+      {"down and left", {300, 50}, {100, 200}, {100, 50, 200, 150}},
+      {"a click keeps the corner", {500, 500}, {500, 500}, {80, 40, 0, 0}},
+      {"horizontal keeps the corner", {300, 70}, {100, 70}, {80, 40, 200, 0}},
+      {"vertical keeps the corner", {10, 300}, {10, 100}, {80, 40, 0, 200}},
+      {"negative screen coordinates", {-300, -20}, {-100, 40}, {-300, -20, 200, 60}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FrameFromDrag(c.press, c.release, kLayoutFrame), c.frame) << c.name;
+}
+
+TEST(HandlePositionsTest, AroundTheMarkedFrame) {
+  const auto at = HandlePositions({100, 50, 200, 150}, 8, 8);
+  const auto is = [&](Handle h) { return at[static_cast<int>(h)]; };
+  EXPECT_EQ(is(Handle::kBottomRight), (Point{300, 200}));
+  EXPECT_EQ(is(Handle::kRight), (Point{300, 121}));  // centred on its edge
+  EXPECT_EQ(is(Handle::kTopRight), (Point{300, 42}));
+  EXPECT_EQ(is(Handle::kBottom), (Point{192, 200}));
+  EXPECT_EQ(is(Handle::kBottomLeft), (Point{92, 200}));
+  EXPECT_EQ(is(Handle::kLeft), (Point{92, 117}));   // half a handle higher than centred
+  EXPECT_EQ(is(Handle::kTopLeft), (Point{92, 42}));
+  EXPECT_EQ(is(Handle::kTop), (Point{192, 42}));
+}
+
+TEST(HandlePositionsTest, TruncatesTowardZero) {
+  // 0 + 0.5 - 8 = -7.5 becomes -7, not -8.
+  EXPECT_EQ(HandlePositions({0, 0, 1, 1}, 8, 8)[static_cast<int>(Handle::kTop)], (Point{-7, -8}));
+  EXPECT_EQ(HandlePositions({0, 0, 1, 1}, 8, 8)[static_cast<int>(Handle::kRight)], (Point{1, -3}));
+}
+
+}  // namespace
+}  // namespace yz

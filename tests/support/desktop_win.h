@@ -1,0 +1,133 @@
+// Helpers for tests that drive real windows under Wine on the virtual
+// display: waiting while events are handled, the mouse and keyboard through
+// xdotool, message boxes, and windows of known colours.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "toolkit/ui_win.h"
+
+namespace yz::test {
+
+// Handles events until the condition holds or the time is up.
+template <typename F>
+bool WaitFor(F&& condition, int ms = 5000) {
+  for (int waited = 0; waited < ms; waited += 5) {
+    ui::ProcessPendingEvents();
+    if (condition()) return true;
+    Sleep(5);
+  }
+  return condition();
+}
+
+// Starts xdotool with the arguments; with wait, handles events until it has
+// ended (a drag the window must follow needs the events handled meanwhile).
+inline bool Xdotool(std::wstring_view arguments, bool wait = true) {
+  std::wstring command = L"/usr/bin/xdotool " + std::wstring(arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  bool ended = !wait;
+  for (int i = 0; wait && i < 2000 && !ended; ++i) {
+    ui::ProcessPendingEvents();
+    ended = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 10, QS_ALLINPUT) == WAIT_OBJECT_0;
+  }
+  CloseHandle(process.hProcess);
+  // The last events xdotool sent may still be on their way through Wine.
+  if (wait) ui::PauseProcessingEvents(100);
+  return ended;
+}
+
+inline std::wstring Num(long value) { return std::to_wstring(value); }
+
+// Reads the text of the next message box with the caption and closes it
+// with OK, from a thread of its own, since the box is modal.
+class MessageBoxCloser {
+ public:
+  explicit MessageBoxCloser(const wchar_t* caption = L"信息：") {
+    thread_ = std::thread([this, caption] {
+      for (int i = 0; i < 1000 && !stop_; ++i) {
+        if (HWND box = FindWindowW(L"#32770", caption)) {
+          wchar_t text[256] = {};
+          GetDlgItemTextW(box, 0xFFFF, text, 256);
+          text_ = text;
+          seen_ = true;
+          PostMessageW(box, WM_COMMAND, IDOK, 0);
+          return;
+        }
+        Sleep(10);
+      }
+    });
+  }
+  ~MessageBoxCloser() { Text(); }
+  // The box's text, once it has been closed; empty when none came.
+  std::wstring Text() {
+    if (thread_.joinable()) {
+      WaitFor([&] { return seen_.load(); }, 2000);
+      stop_ = true;
+      thread_.join();
+    }
+    return text_;
+  }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> stop_ = false, seen_ = false;
+  std::wstring text_;
+};
+
+// A borderless topmost window whose upper half is one colour and lower half
+// another, standing in for the game on the screen.
+class ColourWindow {
+ public:
+  ColourWindow(RECT where, COLORREF top, COLORREF bottom) : top_(top), bottom_(bottom) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"YanzhouColourWindow";
+    RegisterClassW(&wc);
+    hwnd_ = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"YanzhouColourWindow", WS_POPUP | WS_VISIBLE, where.left,
+                            where.top, where.right - where.left, where.bottom - where.top, nullptr, nullptr,
+                            wc.hInstance, this);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    InvalidateRect(hwnd_, nullptr, TRUE);
+    ui::PauseProcessingEvents(200);
+  }
+  ~ColourWindow() { DestroyWindow(hwnd_); }
+  HWND hwnd() const { return hwnd_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<ColourWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message == WM_PAINT && self) {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT r;
+      GetClientRect(hwnd, &r);
+      RECT upper = r, lower = r;
+      upper.bottom = lower.top = r.bottom / 2;
+      HBRUSH a = CreateSolidBrush(self->top_), b = CreateSolidBrush(self->bottom_);
+      FillRect(dc, &upper, a);
+      FillRect(dc, &lower, b);
+      DeleteObject(a);
+      DeleteObject(b);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    if (message == WM_ERASEBKGND) return 1;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  HWND hwnd_ = nullptr;
+  COLORREF top_, bottom_;
+};
+
+}  // namespace yz::test

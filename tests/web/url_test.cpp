@@ -1,0 +1,48 @@
+// Host, port and path of an address, as the WinINet request sends them.
+#include "web/url.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace yz {
+namespace {
+
+struct UrlCase {
+  std::string url;
+  std::string host;
+  int port;
+  std::string path;
+  bool secure;
+};
+
+TEST(UrlTest, Parts) {
+  const UrlCase cases[] = {
+      {"HTTP://WWW.Example.COM", "www.example.com", 80, "/", false},
+      {"https://localhost:8443/a/B?Q=1", "localhost", 8443, "/a/B?Q=1", true},
+      {"https://localhost", "localhost", 443, "/", true},
+      {"HTTPS://Host/", "host", 443, "/", true},
+      {"example.com/x", "example.com", 80, "/x", false},
+      {"http://127.0.0.1:8080/a?b=1", "127.0.0.1", 8080, "/a?b=1", false},
+      // A host that also occurs in the scheme.
+      {"http://h/p?a=1", "h", 80, "/p?a=1", false},
+      {"https://s/p", "s", 443, "/p", true},
+      {"http://t:81/t", "t", 81, "/t", false},
+      // A query straight after the host.
+      {"http://h?a=1", "h", 80, "/?a=1", false},
+      {"http://h:/x", "h", 80, "/x", false},
+      {"http://h:8o/x", "h", 0, "/x", false},
+      {"http://h:70000/", "h", 0, "/", false},
+      {"", "", 80, "/", false},
+      {"a/b://c", "a", 80, "/b://c", false},
+  };
+  for (const UrlCase& c : cases) {
+    EXPECT_EQ(UrlHost(c.url), c.host) << "url: " << c.url;
+    EXPECT_EQ(UrlPort(c.url), c.port) << "url: " << c.url;
+    EXPECT_EQ(UrlPath(c.url), c.path) << "url: " << c.url;
+    EXPECT_EQ(UrlIsSecure(c.url), c.secure) << "url: " << c.url;
+  }
+}
+
+}  // namespace
+}  // namespace yz
