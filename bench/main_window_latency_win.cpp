@@ -10,6 +10,7 @@
 
 #include "app/main_window_win.h"
 #include "bank/bank_file.h"
+#include "bank/near_match.h"
 #include "bankgen/bank_generator.h"
 #include "toolkit/codepage.h"
 #include "toolkit/runtime.h"
@@ -41,7 +42,12 @@ int wmain() {
   while (state.bank.Snapshot()->size() != kEntries) yz::ui::PauseProcessingEvents(10);
 
   const auto bank = state.bank.Snapshot();
+  bank->NearIndex();  // the window builds it after the load: wait for that
   const std::string middle(bank->Entry(kEntries / 2));
+  // Its first twelve characters with the fourth misread: nothing holds them,
+  // so the near matches are ranked.
+  std::string misread = middle.substr(0, 24);
+  misread.replace(6, 2, misread.substr(6, 2) == "\xB0\xA1" ? "\xB0\xA2" : "\xB0\xA1");
   struct Query {
     const char* kind;
     std::string text;
@@ -50,13 +56,18 @@ int wmain() {
       {"pinyin, 3 letters", std::string(bank->Key(kEntries / 2).substr(0, 3)), {}},
       {"Chinese, 2 characters", middle.substr(0, 4), {}},
       {"no match (whole bank)", "vqvq", {}},
+      {"misread, near matches", misread, {}},
   };
   auto& box = window["编辑框_手动搜索"];
   auto& results = window["编辑框2"];
   std::vector<std::string> expected;
   for (auto& q : queries) {
-    yz::SearchBank(*bank, q.text);  // the first search converts what it converts
-    expected.push_back(yz::SearchBank(*bank, q.text)->text);
+    yz::SearchWithNearMatches(*bank, q.text);  // the first search converts what it converts
+    expected.push_back(yz::SearchWithNearMatches(*bank, q.text)->text);
+  }
+  if (!expected.back().starts_with(yz::kNearMatchHeading)) {
+    std::printf("the misread question shows no near matches\n");
+    yz::ui::EndProcess(1);
   }
   for (int round = 0; round < kRounds; ++round) {
     for (size_t i = 0; i < std::size(queries); ++i) {

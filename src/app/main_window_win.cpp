@@ -2,6 +2,7 @@
 
 #include "app/skin_win.h"
 #include "app/translucency_win.h"
+#include "bank/near_match.h"
 #include "ocr/ocr_search_win.h"
 #include "toolkit/runtime.h"
 #include "toolkit/ui_win.h"
@@ -151,6 +152,9 @@ void MainWindow::StartBankLoad() {
     ui::PostToUi([this] {
       if (lastSearchBox_ && !lastSearchBox_->Text().empty()) StartSearch(*lastSearchBox_);
     });
+    // The index of near matches is built here, off the UI thread, so that the
+    // first OCR search that misses exactly does not wait for it.
+    state_.bank.Snapshot()->NearIndex();
   });
 }
 
@@ -162,7 +166,7 @@ void MainWindow::StartSearch(ui::Control& box) {
   ui::Control& results = window_["编辑框2"];
   SearchGenerations& searches = state_.searches;
   StartWorker([&results, &searches, generation, query = std::move(query), bank = std::move(bank)] {
-    auto found = SearchBank(*bank, query, {.generations = &searches, .generation = generation});
+    auto found = SearchWithNearMatches(*bank, query, {.generations = &searches, .generation = generation});
     if (!found) return;
     ui::PostToUi([&results, &searches, generation, text = std::move(found->text)] {
       if (searches.IsNewest(generation)) results.SetText(text);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bank/bank_file.h"
+#include "bank/near_match.h"
 #include "toolkit/pinyin.h"
 #include "toolkit/runtime.h"
 #include "toolkit/text.h"
@@ -100,6 +101,13 @@ size_t BankSnapshot::MemoryBytes() const {
          (textStart_.capacity() + keyStart_.capacity() + halfStart_.capacity() + differing_.capacity()) *
              sizeof(std::uint32_t) +
          differing_.size() * sizeof(std::atomic<bool>);
+}
+
+BankSnapshot::~BankSnapshot() = default;
+
+const NearMatchIndex& BankSnapshot::NearIndex() const {
+  std::call_once(nearIndexBuilt_, [this] { nearIndex_ = NearMatchIndex::Build(*this); });
+  return *nearIndex_;
 }
 
 std::shared_ptr<const BankSnapshot> QuestionBank::Snapshot() const {

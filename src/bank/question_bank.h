@@ -13,6 +13,8 @@
 
 namespace yz {
 
+class NearMatchIndex;
+
 // The pinyin-initials key of a text: single-byte characters unchanged, the
 // first letter of the first reading for each Chinese character, nothing for
 // other double-byte characters.
@@ -30,8 +32,15 @@ class BankSnapshot {
   std::string_view Entry(size_t i) const;
   // The key of the half-width form.
   std::string_view Key(size_t i) const;
-  // Bytes held, for the benchmarks.
+  // Bytes held, for the benchmarks; without the index of near matches.
   size_t MemoryBytes() const;
+
+  // The index of near matches, built by the first call on this snapshot: the
+  // first near search after a load pays for it, and a bank that never needs
+  // one never holds it. Concurrent first calls wait for the one build.
+  const NearMatchIndex& NearIndex() const;
+
+  ~BankSnapshot();
 
  private:
   friend class BankSearch;
@@ -58,6 +67,8 @@ class BankSnapshot {
   // Set once by the first search that reaches the entry's key: from then on
   // the entry is compared and shown in its half-width form.
   std::unique_ptr<std::atomic<bool>[]> converted_;
+  mutable std::once_flag nearIndexBuilt_;
+  mutable std::unique_ptr<const NearMatchIndex> nearIndex_;
 };
 
 class QuestionBank {

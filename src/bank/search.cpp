@@ -128,15 +128,7 @@ SearchResult BankSearch::Assemble(std::vector<size_t> entries) const {
   for (size_t entry : entries) {
     const std::string_view shown = Shown(entry);
     if (shown.empty()) continue;
-    const size_t room = options_.limit - result.text.size();
-    result.entries.push_back(entry);
-    if (shown.size() <= room) {
-      result.text.append(shown);
-      if (result.text.size() < options_.limit) continue;
-    } else {
-      result.text.append(CutOnCharacter(shown, room));
-      result.truncated = true;
-    }
+    if (AppendWithinLimit(result, entry, shown, options_.limit)) continue;
     result.truncated = result.truncated || entry != entries.back();
     break;
   }
@@ -161,6 +153,18 @@ std::optional<SearchResult> BankSearch::Run() {
   if (Superseded()) return std::nullopt;
   entries.insert(entries.end(), keys.begin(), keys.end());
   return Assemble(std::move(entries));
+}
+
+bool AppendWithinLimit(SearchResult& result, size_t entry, std::string_view shown, size_t limit) {
+  const size_t room = limit - result.text.size();
+  result.entries.push_back(entry);
+  if (shown.size() <= room) {
+    result.text.append(shown);
+    return result.text.size() < limit;
+  }
+  result.text.append(CutOnCharacter(shown, room));
+  result.truncated = true;
+  return false;
 }
 
 std::optional<SearchResult> SearchBank(const BankSnapshot& bank, std::string_view query,

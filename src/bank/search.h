@@ -31,7 +31,7 @@ class SearchGenerations {
 };
 
 struct SearchResult {
-  std::vector<size_t> entries;  // indices into the snapshot, ascending
+  std::vector<size_t> entries;  // indices into the snapshot: ascending, or best first for near matches
   std::string text;             // the entries as shown, one after another, cut at the limit
   bool truncated = false;       // whether the limit cut anything off
 };
@@ -42,6 +42,10 @@ struct SearchOptions {
   const SearchGenerations* generations = nullptr;
   std::uint64_t generation = 0;
 };
+
+// Appends an entry as shown to the result, cut on a character where the
+// limit falls; false once the limit is reached.
+bool AppendWithinLimit(SearchResult& result, size_t entry, std::string_view shown, size_t limit);
 
 // Nothing when superseded; an empty result for an empty query or bank.
 // Entries that reach the key step are converted to their half-width form

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bank/bank_file.h"
+#include "bank/near_match.h"
 #include "bank/question_bank.h"
 #include "bank/search.h"
 #include "toolkit/codepage.h"
@@ -69,13 +70,16 @@ TEST(TkbankTest, SearchAndKeyAgreeWithTheToolsSearch) {
   // Each tkbank run loads the bank afresh, so none of its entries has been
   // turned half width by an earlier search.
   auto fresh = [] { return BankSnapshot::FromPlainText(DecodeBankFile(ReadWholeFile(GbkPath(kSampleBank)))); };
-  for (const std::string query : {"长江", "cj", "H2O", "zh", "答案", "a", "不在库中"}) {
-    const auto expected = SearchBank(*fresh(), query);
+  for (const std::string query : {"长江", "cj", "H2O", "zh", "答案", "a", "不在库中", "人体最大的器宫是什么？"}) {
+    const auto expected = SearchWithNearMatches(*fresh(), query);
     EXPECT_EQ(Tkbank({"search", Utf8Path(kSampleBank), GbkToUtf8(query)}).out, GbkToUtf8(expected->text) + "\n")
         << GbkToUtf8(query);
-    const auto all = SearchBank(*fresh(), query, {.limit = SIZE_MAX});
+    const auto all = SearchWithNearMatches(*fresh(), query, {.limit = SIZE_MAX});
     EXPECT_EQ(Tkbank({"search", Utf8Path(kSampleBank), GbkToUtf8(query), "--all"}).out, GbkToUtf8(all->text) + "\n");
   }
+  // A misread question shows its near matches under their heading.
+  const Outcome near = Tkbank({"search", Utf8Path(kSampleBank), GbkToUtf8("人体最大的器宫是什么？")});
+  EXPECT_TRUE(near.out.starts_with(GbkToUtf8(kNearMatchHeading) + GbkToUtf8("人体最大的器官"))) << near.out;
   EXPECT_EQ(Tkbank({"key", GbkToUtf8("第３题：行长乐")}).out, "d3t:xcl\n");
 }
 

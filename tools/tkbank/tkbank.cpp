@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bank/bank_file.h"
+#include "bank/near_match.h"
 #include "bank/question_bank.h"
 #include "bank/search.h"
 #include "bank/update.h"
@@ -19,7 +20,8 @@ constexpr std::string_view kUsage =
     "usage:\n"
     "  tkbank pack PLAIN.txt --version V -o tk.txt   UTF-8 entries separated by \"#\" -> bank file\n"
     "  tkbank unpack tk.txt [--gbk]                  the entries, \"#\"-separated\n"
-    "  tkbank search tk.txt QUERY [--all]            the tool's search; --all lifts the 300-byte cap\n"
+    "  tkbank search tk.txt QUERY [--all]            the tool's search, near matches included; --all lifts\n"
+    "                                                the 300-byte cap\n"
     "  tkbank key TEXT                               the pinyin-initials key the search compares with\n"
     "  tkbank info tk.txt                            version, entries and sizes\n"
     "  tkbank check tk.txt                           exit 0 when the tool accepts it as a download\n"
@@ -152,7 +154,7 @@ int Search(const Parsed& p, std::ostream& out) {
   ExpectPositional(p, 2);
   const auto bank = BankSnapshot::FromPlainText(DecodeBankFile(ReadBank(p.positional[0])));
   const std::string query = FromTerminal(p.positional[1], "QUERY");
-  const auto result = SearchBank(*bank, query, {.limit = p.all ? SIZE_MAX : kResultLimit});
+  const auto result = SearchWithNearMatches(*bank, query, {.limit = p.all ? SIZE_MAX : kResultLimit});
   out << ToTerminal(result->text) << "\n";
   return 0;
 }

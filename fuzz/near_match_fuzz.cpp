@@ -1,0 +1,61 @@
+// Near matches over any bank text and any query: no crash, and the result
+// keeps its promises. Input: the query's length in the first byte, the query,
+// then the plain bank text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "bank/near_match.h"
+#include "toolkit/text.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const size_t queryLength = std::min<size_t>(data[0] % 64, size - 1);
+  const std::string_view query = input.substr(1, queryLength);
+  const std::string plain = yz::TextFromBytes(input.substr(1 + queryLength));
+
+  // The comparable form is that of the half-width form.
+  Check(yz::ComparableUnits(query) == yz::ComparableUnits(yz::HalfWidth(query)));
+
+  const auto bank = yz::BankSnapshot::FromPlainText(plain);
+  const auto ranked = bank->NearIndex().Rank(*bank, query);
+  Check(ranked.has_value());
+  for (size_t i = 0; i < ranked->size(); ++i) {
+    const yz::NearMatch& m = (*ranked)[i];
+    Check(m.entry < bank->size());
+    Check(m.similarity >= 0 && m.similarity <= 1);
+    Check(i == 0 || (*ranked)[i - 1].similarity >= m.similarity);
+  }
+
+  // On a bank no search has converted yet, the exact search decides.
+  const auto exact = yz::SearchBank(*yz::BankSnapshot::FromPlainText(plain), query);
+  const auto searched = yz::BankSnapshot::FromPlainText(plain);
+  const auto result = yz::SearchWithNearMatches(*searched, query);
+  Check(exact.has_value() && result.has_value());
+  Check(result->text.size() <= yz::kResultLimit);
+  if (!exact->entries.empty() || result->text.empty()) {
+    Check(result->text == exact->text);
+  } else {
+    // Near matches: the heading, then the entries shown one after another.
+    Check(yz::ComparableDoubleByteCount(query) >= yz::kNearMatchMinCharacters);
+    Check(!result->entries.empty());
+    std::string shown(yz::kNearMatchHeading);
+    for (size_t entry : result->entries) {
+      Check(entry < searched->size());
+      shown.append(searched->Entry(entry));  // as that search left it
+    }
+    Check(shown.starts_with(result->text));
+  }
+  return 0;
+}
