@@ -1,0 +1,74 @@
+// The packaged program on its own: started from the folder its zip was
+// unpacked into (by tools/dist-smoke.sh), it shows its window with the
+// release's version, loads the packaged bank and lists an entry for a typed
+// pinyin query. Usage: dist_smoke_win FOLDER VERSION
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int Fail(const char* what) {
+  std::printf("dist smoke: %s\n", what);
+  return 1;
+}
+
+std::wstring FileVersion(const std::wstring& exe) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &ignored);
+  std::string data(size, '\0');
+  if (!size || !GetFileVersionInfoW(exe.c_str(), 0, size, data.data())) return {};
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info) return {};
+  return std::to_wstring(HIWORD(info->dwFileVersionMS)) + L"." + std::to_wstring(LOWORD(info->dwFileVersionMS)) +
+         L"." + std::to_wstring(HIWORD(info->dwFileVersionLS));
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3) return Fail("usage: dist_smoke_win FOLDER VERSION");
+  const std::wstring folder = argv[1], exe = folder + L"\\yanzhou.exe";
+  if (FileVersion(exe) != argv[2]) return Fail("the exe's version resource is not the release's version");
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring command = L"\"" + exe + L"\"";
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                      &process)) {
+    return Fail("the exe did not start");
+  }
+  HWND window = nullptr;
+  for (int i = 0; i < 500 && !window; ++i) {
+    Sleep(20);
+    for (HWND w = FindWindowW(nullptr, L"砚舟知问"); w; w = FindWindowExW(nullptr, w, nullptr, L"砚舟知问")) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (pid == process.dwProcessId) window = w;
+    }
+  }
+  if (!window) return Fail("no window appeared");
+  // 手动搜索栏 is the first edit box, the result box the third.
+  HWND search = FindWindowExW(window, nullptr, L"EDIT", nullptr);
+  HWND results = FindWindowExW(window, FindWindowExW(window, search, L"EDIT", nullptr), L"EDIT", nullptr);
+  if (!search || !results) return Fail("the window has not its boxes");
+  Sleep(500);  // the bank loads; a query typed earlier is searched again anyway
+  for (wchar_t c : std::wstring(L"cj")) PostMessageW(search, WM_CHAR, c, 1);
+  std::wstring shown;
+  for (int i = 0; i < 500 && shown.rfind(L"长江是中国第一长河", 0) != 0; ++i) {
+    Sleep(20);
+    wchar_t text[512] = {};
+    SendMessageW(results, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    shown = text;
+  }
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (shown.rfind(L"长江是中国第一长河", 0) != 0) return Fail("typing cj listed no entry of the packaged bank");
+  std::printf("dist smoke: the packaged program runs on its own\n");
+  return 0;
+}
