@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <string>
 
+#include "support/desktop_win.h"
+
 namespace {
+
+using yz::test::Program;
 
 int Fail(const char* what) {
   std::printf("dist smoke: %s\n", what);
@@ -33,23 +37,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring folder = argv[1], exe = folder + L"\\yanzhou.exe";
   if (FileVersion(exe) != argv[2]) return Fail("the exe's version resource is not the release's version");
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::wstring command = L"\"" + exe + L"\"";
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                      &process)) {
-    return Fail("the exe did not start");
-  }
-  HWND window = nullptr;
-  for (int i = 0; i < 500 && !window; ++i) {
-    Sleep(20);
-    for (HWND w = FindWindowW(nullptr, L"砚舟知问"); w; w = FindWindowExW(nullptr, w, nullptr, L"砚舟知问")) {
-      DWORD pid = 0;
-      GetWindowThreadProcessId(w, &pid);
-      if (pid == process.dwProcessId) window = w;
-    }
-  }
+  Program program(exe);
+  HWND window = program.Window();
   if (!window) return Fail("no window appeared");
   // 手动搜索栏 is the first edit box, the result box the third.
   HWND search = FindWindowExW(window, nullptr, L"EDIT", nullptr);
@@ -64,10 +53,7 @@ int wmain(int argc, wchar_t** argv) {
     SendMessageW(results, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
     shown = text;
   }
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  WaitForSingleObject(process.hProcess, 10000);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  program.Close();
   if (shown.rfind(L"长江是中国第一长河", 0) != 0) return Fail("typing cj listed no entry of the packaged bank");
   std::printf("dist smoke: the packaged program runs on its own\n");
   return 0;

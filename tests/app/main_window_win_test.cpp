@@ -305,35 +305,17 @@ TEST(MainWindowProcessTest, ClosingEndsTheProcessWhileWorkersRun) {
   // Its version check asks a port on this machine where nobody listens.
   ASSERT_TRUE(WriteWholeFile(folderGbk + "\\jtpz.txt", "公告：http://127.0.0.1:9/thread-10870471-1-1.html*"));
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::wstring command = L"\"" + (folder / L"yanzhou.exe").wstring() + L"\"";
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                             &process));
-  HWND hwnd = nullptr;
-  for (int i = 0; i < 500 && !hwnd; ++i) {
-    Sleep(20);
-    for (HWND w = FindWindowW(nullptr, L"砚舟知问"); w; w = FindWindowExW(nullptr, w, nullptr, L"砚舟知问")) {
-      DWORD pid = 0;
-      GetWindowThreadProcessId(w, &pid);
-      if (pid == process.dwProcessId) hwnd = w;
-    }
-  }
+  test::Program program(folder / L"yanzhou.exe");
+  HWND hwnd = program.Window();
   ASSERT_TRUE(hwnd);
   // The search box is the first edit control; every change starts a search.
   HWND box = FindWindowExW(hwnd, nullptr, L"EDIT", nullptr);
   for (const wchar_t* query : {L"a", L"ab", L"d", L"答案", L"vq"}) SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(query));
   const ULONGLONG closing = GetTickCount64();
-  PostMessageW(hwnd, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+  EXPECT_TRUE(program.Close());
   const ULONGLONG took = GetTickCount64() - closing;
-  DWORD code = 1;
-  GetExitCodeProcess(process.hProcess, &code);
-  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(program.ExitCode(), 0u);
   std::printf("closed in %llu ms\n", took);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   fs::remove_all(folder);
 }
 

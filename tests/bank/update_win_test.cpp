@@ -27,14 +27,6 @@ constexpr char kPagePath[] = "/thread-10870471-1-1.html";
 const std::string kOldPlain = "旧题库里的题目？ 答案：旧#长江发源于哪座山脉？ 答案：唐古拉山脉";
 const std::string kNewPlain = "新题库独有的题目？ 答案：新#长江发源于哪座山脉？ 答案：唐古拉山脉";
 
-std::string NewFolder() {
-  static int made = 0;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / (L"更新测试-" + std::to_wstring(++made));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder / L"库");
-  return FromUtf16(folder.u16string(), CodePage::kGbk);
-}
-
 class UpdateTest : public test::ServerTest {
  protected:
   static void SetUpTestSuite() {
@@ -43,6 +35,7 @@ class UpdateTest : public test::ServerTest {
   }
   void SetUp() override {
     ServerTest::SetUp();
+    std::filesystem::create_directories(std::filesystem::path(ToUtf16(PathIn(folder_, "库"), CodePage::kGbk)));
     state_.runDirectory = folder_;
     state_.bankPath = PathIn(folder_, "库\\tk.txt");
     state_.announcementUrl = Url(kPagePath);
@@ -90,7 +83,7 @@ class UpdateTest : public test::ServerTest {
   int BarPosition() { return static_cast<int>(window_["进度条1"].Send(PBM_GETPOS)); }
   void Click() { Label().Send(WM_LBUTTONDOWN, MK_LBUTTON, 0); }
 
-  std::string folder_ = NewFolder();
+  std::string folder_ = test::NewTempFolder(L"更新测试");
   std::string oldBank_;
   AppState state_;
   MainWindow window_{state_};
@@ -244,30 +237,16 @@ TEST_F(UpdateTest, TheRealExeClosedMidDownloadKeepsItsBank) {
   const std::string newBank = EncodeBankFile(kNewPlain, "2026.12.2");
   ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = newBank, .throttleBytes = 16, .throttleIntervalMs = 200}));
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::wstring command = L"\"" + (folder / L"yanzhou.exe").wstring() + L"\"";
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                             &process));
-  HWND tool = nullptr, offer = nullptr;
+  test::Program program(folder / L"yanzhou.exe");
+  HWND offer = nullptr;
   ASSERT_TRUE(WaitFor([&] {
-    for (HWND w = FindWindowW(nullptr, L"砚舟知问"); w && !offer; w = FindWindowExW(nullptr, w, nullptr, L"砚舟知问")) {
-      DWORD pid = 0;
-      GetWindowThreadProcessId(w, &pid);
-      if (pid != process.dwProcessId) continue;
-      tool = w;
-      offer = FindWindowExW(w, nullptr, L"Static", L"有新题库，点我更新");
-    }
+    offer = FindWindowExW(program.Window(0), nullptr, L"Static", L"有新题库，点我更新");
     return offer != nullptr && IsWindowVisible(offer);
   }, 15000));
   PostMessageW(offer, WM_LBUTTONDOWN, MK_LBUTTON, 0);
   ASSERT_TRUE(WaitFor([&] { return Downloads() == 1; }, 10000));
   ui::PauseProcessingEvents(500);
-  PostMessageW(tool, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  EXPECT_TRUE(program.Close());
   EXPECT_EQ(ReadWholeFile(state_.bankPath), oldBank_);
 }
 

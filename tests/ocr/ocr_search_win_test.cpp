@@ -32,14 +32,6 @@ constexpr RECT kQuestion{300, 300, 900, 420};  // 600 x 120 on the screen
 const std::string kGoodToken = R"({"access_token": "24.tok", "session_key": "s", "expires_in": 2592000})";
 const std::string kAnswerA = R"({"words_result": [{"words": "A"}], "words_result_num": 1, "log_id": 7})";
 
-std::string NewFolder() {
-  static int made = 0;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / (L"识别测试-" + std::to_wstring(++made));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return FromUtf16(folder.u16string(), CodePage::kGbk);
-}
-
 std::string FromBase64(const std::string& text) {
   DWORD size = 0;
   if (!CryptStringToBinaryA(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64, nullptr, &size,
@@ -109,7 +101,7 @@ class OcrSearchTest : public test::ServerTest {
     return found;
   }
 
-  std::string folder_ = NewFolder();
+  std::string folder_ = test::NewTempFolder(L"识别测试");
   AppState state_;
   MainWindow window_{state_};
 };
@@ -321,21 +313,9 @@ TEST_F(OcrSearchTest, TheRealExeEndToEnd) {
   window_.window().Destroy();
 
   test::ColourWindow game(kQuestion, RGB(30, 30, 60), RGB(30, 30, 60));
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::wstring command = L"\"" + (folder / L"yanzhou.exe").wstring() + L"\"";
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                             &process));
-  HWND tool = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    for (HWND w = FindWindowW(nullptr, L"砚舟知问"); w; w = FindWindowExW(nullptr, w, nullptr, L"砚舟知问")) {
-      DWORD pid = 0;
-      GetWindowThreadProcessId(w, &pid);
-      if (pid == process.dwProcessId) tool = w;
-    }
-    return tool != nullptr;
-  }, 10000));
+  test::Program program(folder / L"yanzhou.exe");
+  HWND tool = program.Window();
+  ASSERT_TRUE(tool);
   ui::PauseProcessingEvents(1000);  // the bank loads
   test::Xdotool(L"search --onlyvisible --name YanzhouColourWindow windowfocus --sync %1 key Home", false);
   // The result box is the third edit box of the window.
@@ -349,10 +329,7 @@ TEST_F(OcrSearchTest, TheRealExeEndToEnd) {
     return shown.starts_with(L"黄河流经的省级行政区有几个？");
   }, 15000)) << FromUtf16Lossy(std::u16string(shown.begin(), shown.end()), CodePage::kGbk);
   EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u);
-  PostMessageW(tool, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  EXPECT_TRUE(program.Close());
 }
 
 }  // namespace

@@ -25,15 +25,6 @@ using test::Num;
 using test::WaitFor;
 using test::Xdotool;
 
-std::string NewFolder() {
-  namespace fs = std::filesystem;
-  static int made = 0;
-  const fs::path folder = fs::temp_directory_path() / (L"截图配置测试-" + std::to_wstring(++made));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return FromUtf16(folder.u16string(), CodePage::kGbk);
-}
-
 // Drags with the left button from one screen point to another.
 void Drag(POINT from, POINT to) {
   Xdotool(L"mousemove " + Num(from.x) + L" " + Num(from.y) + L" mousedown 1 sleep 0.1 mousemove " +
@@ -81,7 +72,7 @@ class CaptureSetupTest : public testing::Test {
     ui::PauseProcessingEvents(100);
   }
 
-  std::string folder_ = NewFolder();
+  std::string folder_ = test::NewTempFolder(L"截图配置测试");
   CaptureConfigWindow config_{folder_};
   std::string opened_;
 };

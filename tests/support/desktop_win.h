@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "toolkit/codepage.h"
 #include "toolkit/ui_win.h"
 
 namespace yz::test {
@@ -48,6 +50,63 @@ inline bool Xdotool(std::wstring_view arguments, bool wait = true) {
 }
 
 inline std::wstring Num(long value) { return std::to_wstring(value); }
+
+// A new empty folder in the temporary folder, as a GBK path; the name tells
+// the test that made it.
+inline std::string NewTempFolder(std::wstring_view name) {
+  static int made = 0;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / (std::wstring(name) + L"-" + std::to_wstring(++made));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return FromUtf16(folder.u16string(), CodePage::kGbk);
+}
+
+// A program started in its folder, and its window titled 砚舟知问.
+class Program {
+ public:
+  explicit Program(const std::filesystem::path& exe) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring command = L"\"" + exe.wstring() + L"\"";
+    const std::wstring folder = exe.parent_path().wstring();
+    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                       &process_)) {
+      CloseHandle(process_.hThread);
+    }
+  }
+  ~Program() {
+    if (process_.hProcess) CloseHandle(process_.hProcess);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // The program's main window, once it shows; null when none came in time.
+  HWND Window(int ms = 10000) {
+    for (int waited = 0; waited <= ms && process_.hProcess; waited += 20) {
+      for (HWND w = FindWindowW(nullptr, L"砚舟知问"); w; w = FindWindowExW(nullptr, w, nullptr, L"砚舟知问")) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == process_.dwProcessId) return w;
+      }
+      Sleep(20);
+    }
+    return nullptr;
+  }
+  // Closes the window; whether the process then ended in time.
+  bool Close(int ms = 10000) {
+    if (HWND w = Window(0)) PostMessageW(w, WM_CLOSE, 0, 0);
+    return process_.hProcess && WaitForSingleObject(process_.hProcess, ms) == WAIT_OBJECT_0;
+  }
+  DWORD ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
+
+ private:
+  PROCESS_INFORMATION process_{};
+};
 
 // Reads the text of the next message box with the caption and closes it
 // with OK, from a thread of its own, since the box is modal.
