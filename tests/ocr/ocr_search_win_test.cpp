@@ -176,6 +176,11 @@ TEST_F(OcrSearchTest, TokenReplies) {
       EXPECT_FALSE(window_["透明标签_用时"].ToolTip().empty()) << c.name;
     }
   }
+  // A token request that gets no reply at all.
+  ASSERT_TRUE(server().SetRoute({.path = kTokenPath, .closeWithoutReply = true}));
+  Press();
+  EXPECT_EQ(Label(), "服务无响应");
+  EXPECT_TRUE(RequestsTo(kWordsPath).empty());
   // The refusal's reason is in the tool tip.
   Reply(kTokenPath, R"({"error":"invalid_client","error_description":"unknown client id"})");
   Press();
