@@ -14,8 +14,8 @@ function(yz_mapped_dll name)
   list(TRANSFORM arg_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   list(TRANSFORM arg_DEPENDS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   # No link time, no build folder and no base hashed from the output path in
-  # the image: the exe that carries the
-  # skin library must come out the same from every build of a commit.
+  # the image: the exe that carries the skin library must come out the same
+  # from every build of a commit.
   set(flags -std=c++20 -Wall -Wextra -shared -s -static-libgcc -static-libstdc++ -I${PROJECT_SOURCE_DIR}/src
             -Wl,--no-insert-timestamp -Wl,--disable-auto-image-base -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
   if(YZ_WERROR)
