@@ -5,6 +5,7 @@
 #include "bank/near_match.h"
 #include "ocr/ocr_search_win.h"
 #include "toolkit/runtime.h"
+#include "toolkit/shell_win.h"
 #include "toolkit/ui_win.h"
 #include "toolkit/unique_win.h"
 
@@ -134,6 +135,14 @@ void MainWindow::Update() {
   window_.SetHeight(kHeight);
   label.SetText(kBankIsLatest);
   StartBankLoad();
+}
+
+void MainWindow::AskForCaptureSettings() {
+  if (askingForSettings_) return;
+  askingForSettings_ = true;
+  captureConfig_.Load();
+  ShowMessage("请先配置截图信息");
+  askingForSettings_ = false;
 }
 
 void MainWindow::ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome) {

@@ -46,6 +46,10 @@ class MainWindow {
   CaptureConfigWindow& captureConfig() { return captureConfig_; }
   AppState& state() { return state_; }
 
+  // Opens 截图配置 and says "请先配置截图信息", for an OCR run without keys.
+  // One at a time: Home pressed again while the message shows asks nothing.
+  // UI thread.
+  void AskForCaptureSettings();
   // Shows an OCR run's outcome in 透明标签_用时 and, for a recognition, its
   // text in 编辑框_截图搜索; nothing when a newer run has begun. UI thread.
   void ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome);
@@ -84,6 +88,7 @@ class MainWindow {
   CaptureConfigWindow captureConfig_;
   int hotKey_ = 0;
   bool homeRunning_ = false;  // a Home press during a Home run is ignored
+  bool askingForSettings_ = false;
   std::string downloadAddress_;  // the bank the page offers
   bool downloading_ = false;     // one download at a time
   OcrOutcome lastOcrOutcome_;

@@ -13,7 +13,6 @@
 #include "ocr/screenshot_file.h"
 #include "toolkit/bmp.h"
 #include "toolkit/runtime.h"
-#include "toolkit/shell_win.h"
 #include "toolkit/ui_win.h"
 #include "web/http_object_win.h"
 #include "web/http_winhttp_win.h"
@@ -104,11 +103,13 @@ void RunOcrSearch(MainWindow& window) {
   const std::uint64_t run = state.ocrRuns.fetch_add(1) + 1;
   const CaptureSettings settings = ReadCaptureSettings(PathIn(state.runDirectory, kCaptureSettingsFile));
   if (settings.apiKey.empty() || settings.secretKey.empty()) {
-    // Windows are made on the UI thread, whichever thread this run is on.
-    ui::PostToUi([&window] {
-      window.captureConfig().Load();
-      ShowMessage("请先配置截图信息");
-    });
+    // Windows are made on the UI thread. A Home run is there already, and
+    // asks inside its event, where a second Home press finds it running.
+    if (ui::OnUiThread()) {
+      window.AskForCaptureSettings();
+    } else {
+      ui::PostToUi([&window] { window.AskForCaptureSettings(); });
+    }
     return;
   }
   // The settings may name another host for the service (a local stand-in).

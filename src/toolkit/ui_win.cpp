@@ -12,6 +12,7 @@ namespace {
 
 constexpr UINT kRunTask = WM_APP + 1;
 HWND taskWindow = nullptr;
+DWORD uiThread = 0;
 
 LRESULT CALLBACK TaskWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kRunTask) {
@@ -37,6 +38,7 @@ void Dispatch(MSG& msg) {
 }  // namespace
 
 void Initialize() {
+  uiThread = GetCurrentThreadId();
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_TAB_CLASSES;  // tab classes: tool tips
@@ -49,6 +51,8 @@ void Initialize() {
   taskWindow = CreateWindowExW(0, tasks.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                tasks.hInstance, nullptr);
 }
+
+bool OnUiThread() { return uiThread != 0 && GetCurrentThreadId() == uiThread; }
 
 bool PostToUi(std::function<void()> task) {
   auto* heapTask = new std::function<void()>(std::move(task));

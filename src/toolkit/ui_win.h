@@ -11,6 +11,9 @@ namespace yz::ui {
 // Call once, on the thread that will run the event loop.
 void Initialize();
 
+// Whether the calling thread is the UI thread.
+bool OnUiThread();
+
 // Runs the task on the UI thread, after the events already queued. False
 // (and the task dropped) when the UI thread is gone.
 bool PostToUi(std::function<void()> task);

@@ -197,12 +197,13 @@ TEST_F(MainWindowTest, HomeRunsTheOcrSearchOnTheUiThread) {
   ASSERT_TRUE(game);
   ui::PauseProcessingEvents(300);
 
-  Xdotool(L"search --onlyvisible --name YanzhouGameStandIn windowfocus --sync %1 key Home", false);
+  test::PressKeyIn(L"YanzhouGameStandIn", L"Home");
 
   EXPECT_TRUE(WaitFor([&] { return ocrRuns_ > 0; }, 10000));
   EXPECT_EQ(ocrThread_, GetCurrentThreadId());
   EXPECT_EQ(GetForegroundWindow(), game);
   EXPECT_EQ(standInKeys, 0);  // swallowed by the hot key
+  EXPECT_FALSE(GetAsyncKeyState(VK_HOME) & 0x8000);  // released: nothing repeats into the next test
   DestroyWindow(game);
 }
 
@@ -283,6 +284,7 @@ TEST(MainWindowLoadTest, AQueryTypedDuringTheLoadIsSearchedOnTheLoadedBank) {
   {
     MainWindow window(state);
     window.onClosed = [] {};
+    window.ocrSearch = [] {};
     window.Load();
     window["编辑框_手动搜索"].SetText(query);
     EXPECT_TRUE(WaitFor([&] { return window["编辑框2"].Text() == expected; }, 20000));

@@ -268,6 +268,31 @@ TEST_F(OcrSearchTest, MissingKeysOpenTheConfiguration) {
   }
 }
 
+// Home held down or pressed again while the message shows, or the button
+// clicked thrice: one message, not a stack of them.
+TEST_F(OcrSearchTest, MissingKeysAskOnce) {
+  Settings({});
+  for (int i = 0; i < 3; ++i) {
+    PostMessageW(window_.window().hwnd(), WM_HOTKEY, static_cast<WPARAM>(window_.hotKey()), 0);
+    window_["按钮_截图搜索"].Send(BM_CLICK);
+  }
+  {
+    test::MessageBoxCloser closer;
+    window_["标签1"].onFeedback();
+    EXPECT_EQ(closer.Text(), L"请先配置截图信息");
+  }
+  ui::PauseProcessingEvents(300);
+  // Whatever was still waiting asks at most once more.
+  int more = 0;
+  for (int i = 0; i < 3; ++i) {
+    test::MessageBoxCloser closer;
+    ui::PauseProcessingEvents(300);
+    more += !closer.Text().empty();
+  }
+  EXPECT_LE(more, 1);
+  EXPECT_TRUE(server().Requests().empty());
+}
+
 // Two button presses and a Home press while the service is slow: only the
 // newest run's outcome shows, whichever ends last.
 TEST_F(OcrSearchTest, OnlyTheNewestRunShows) {
@@ -322,7 +347,7 @@ TEST_F(OcrSearchTest, TheRealExeEndToEnd) {
   HWND tool = program.Window();
   ASSERT_TRUE(tool);
   ui::PauseProcessingEvents(1000);  // the bank loads
-  test::Xdotool(L"search --onlyvisible --name YanzhouColourWindow windowfocus --sync %1 key Home", false);
+  test::PressKeyIn(L"YanzhouColourWindow", L"Home");
   // The result box is the third edit box of the window.
   HWND results = nullptr;
   for (int i = 0; i < 3; ++i) results = FindWindowExW(tool, results, L"EDIT", nullptr);

@@ -51,6 +51,15 @@ inline bool Xdotool(std::wstring_view arguments, bool wait = true) {
 
 inline std::wstring Num(long value) { return std::to_wstring(value); }
 
+// Gives the X focus to the window of that name and presses the key there, as
+// a player does with the game in front, then waits for xdotool to end: a key
+// whose release has not reached Wine when its window goes stays down for Wine
+// and repeats into whatever registers it next.
+inline bool PressKeyIn(std::wstring_view windowName, std::wstring_view key) {
+  return Xdotool(L"search --onlyvisible --name " + std::wstring(windowName) + L" windowfocus --sync %1 key " +
+                 std::wstring(key));
+}
+
 // A new empty folder in the temporary folder, as a GBK path; the name tells
 // the test that made it.
 inline std::string NewTempFolder(std::wstring_view name) {
