@@ -111,17 +111,17 @@ struct Image {
     // no section table.
     std::memset(bytes.data() + optional() + (is64 ? 112 : 96) + 8 * 16, 0xEE, o.optionalPadding);
 
-    struct SectionSpec {
+    struct SectionLayout {
       const char* name;
       std::uint32_t rva, characteristics;
-    } specs[] = {{".text", 0x1000, 0x60000020}, {".rdata", 0x2000, 0x40000040}, {".data", 0x3000, 0xC0000040}};
+    } sections[] = {{".text", 0x1000, 0x60000020}, {".rdata", 0x2000, 0x40000040}, {".data", 0x3000, 0xC0000040}};
     for (unsigned i = 0; i < 3; ++i) {
-      PutText(section(i), specs[i].name);
+      PutText(section(i), sections[i].name);
       Put<std::uint32_t>(section(i) + 8, 0x800);  // VirtualSize
-      Put<std::uint32_t>(section(i) + 12, specs[i].rva);
+      Put<std::uint32_t>(section(i) + 12, sections[i].rva);
       Put<std::uint32_t>(section(i) + 16, kPage);  // SizeOfRawData
-      Put<std::uint32_t>(section(i) + 20, specs[i].rva);
-      Put<std::uint32_t>(section(i) + 36, specs[i].characteristics);
+      Put<std::uint32_t>(section(i) + 20, sections[i].rva);
+      Put<std::uint32_t>(section(i) + 36, sections[i].characteristics);
     }
     if (o.extraData) {
       PutText(section(3), ".big");
