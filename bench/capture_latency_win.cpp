@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "ocr/capture_win.h"
+#include "stopwatch.h"
 
 int wmain() {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
   std::printf("screen %dx%d\n", screenWidth, screenHeight);
   struct Size {
@@ -20,11 +19,9 @@ int wmain() {
     std::vector<double> ms;
     size_t bytes = 0;
     for (int round = 0; round < 40; ++round) {
-      LARGE_INTEGER start, end;
-      QueryPerformanceCounter(&start);
+      const yz::bench::Stopwatch watch;
       bytes = yz::CaptureScreenToBmp(0, 0, size.width, size.height).size();
-      QueryPerformanceCounter(&end);
-      ms.push_back((end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart);
+      ms.push_back(watch.Ms());
     }
     std::sort(ms.begin(), ms.end());
     std::printf("capture %4dx%-4d  %9zu bytes  median %6.2f ms  max %6.2f ms\n", size.width, size.height, bytes,

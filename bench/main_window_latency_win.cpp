@@ -12,22 +12,10 @@
 #include "bank/bank_file.h"
 #include "bank/near_match.h"
 #include "bankgen/bank_generator.h"
+#include "stopwatch.h"
 #include "toolkit/codepage.h"
 #include "toolkit/runtime.h"
 #include "toolkit/ui_win.h"
-
-namespace {
-
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  return (to.QuadPart - from.QuadPart) * 1000.0 / frequency;
-}
-
-}  // namespace
 
 int wmain() {
   constexpr size_t kEntries = 100000;
@@ -71,12 +59,10 @@ int wmain() {
   }
   for (int round = 0; round < kRounds; ++round) {
     for (size_t i = 0; i < std::size(queries); ++i) {
-      LARGE_INTEGER start, end;
-      QueryPerformanceCounter(&start);
+      const yz::bench::Stopwatch watch;
       box.SetText(queries[i].text);
       while (results.Text() != expected[i]) yz::ui::ProcessPendingEvents();
-      QueryPerformanceCounter(&end);
-      queries[i].ms.push_back(Milliseconds(start, end));
+      queries[i].ms.push_back(watch.Ms());
     }
   }
   std::printf("text change to results shown, %zu entries, %d rounds (target <= 20 ms)\n", kEntries, kRounds);

@@ -14,6 +14,7 @@
 #include "bank/bank_file.h"
 #include "bankgen/bank_generator.h"
 #include "ocr/capture_settings.h"
+#include "stopwatch.h"
 #include "support/test_server_win.h"
 #include "toolkit/codepage.h"
 #include "toolkit/runtime.h"
@@ -21,15 +22,6 @@
 #include "toolkit/ui_win.h"
 
 namespace {
-
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  return (to.QuadPart - from.QuadPart) * 1000.0 / frequency;
-}
 
 void Print(const char* what, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
@@ -73,17 +65,16 @@ int wmain() {
   for (int round = 0; round < kRounds; ++round) {
     window["编辑框_截图搜索"].SetText("");
     while (!results.Text().empty()) yz::ui::ProcessPendingEvents();
-    LARGE_INTEGER start, end;
-    QueryPerformanceCounter(&start);
+    const yz::bench::Stopwatch watch;
     window["标签1"].onFeedback();  // what the Home key raises
     while (results.Text() != expected) yz::ui::ProcessPendingEvents();
-    QueryPerformanceCounter(&end);
+    const double ms = watch.Ms();
     const yz::OcrOutcome& outcome = window.lastOcrOutcome();
     if (outcome.failure != yz::OcrFailure::kNone) {
       std::printf("the search failed: %s\n", yz::GbkToUtf8(outcome.detail).c_str());
       return 1;
     }
-    total.push_back(Milliseconds(start, end));
+    total.push_back(ms);
     requests.push_back(outcome.tokenMs + outcome.recognitionMs);
     outside.push_back(total.back() - requests.back());
   }

@@ -9,14 +9,9 @@
 #include "bank/bank_file.h"
 #include "bank/question_bank.h"
 #include "bank/search.h"
+#include "fuzz_check.h"
 
-namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+using yz::fuzz::Check;
 
 // Input: the query's length in the first byte, the query, then the file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

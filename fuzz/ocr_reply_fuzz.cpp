@@ -5,14 +5,17 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "ocr/ocr_reply.h"
+
+using yz::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
   const yz::TokenReply token = yz::ReadTokenReply(body);
-  if (!token.json && !token.token.empty()) std::abort();
+  Check(token.json || token.token.empty());
   const yz::RecognitionReply recognition = yz::ReadRecognitionReply(body);
-  if (!recognition.json && (!recognition.lines.empty() || recognition.errorCode)) std::abort();
+  Check(recognition.json || (recognition.lines.empty() && !recognition.errorCode));
   yz::SearchTextOf(recognition);
   return 0;
 }

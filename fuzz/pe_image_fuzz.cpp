@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "pe/pe_image.h"
+#include "fuzz_check.h"
+
+using yz::fuzz::Check;
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 // Larger images are no less valid, only slower to lay out; the project's own
 // DLLs are a few hundred kilobytes.

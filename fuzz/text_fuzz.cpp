@@ -10,12 +10,11 @@
 #include "bank/bank_file.h"
 #include "toolkit/pinyin.h"
 #include "toolkit/text.h"
+#include "fuzz_check.h"
+
+using yz::fuzz::Check;
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 // Whether byte index i of text starts a character.
 bool OnBoundary(std::string_view text, size_t i) {

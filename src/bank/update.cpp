@@ -9,9 +9,7 @@
 namespace yz {
 
 std::optional<std::string> DownloadableAddress(std::string_view address) {
-  const size_t first = address.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::nullopt;
-  address = address.substr(first, address.find_last_not_of(' ') - first + 1);
+  address = TrimAsciiSpaces(address);
   const auto hasScheme = [&](std::string_view scheme) {
     return address.size() > scheme.size() && UpperCase(address.substr(0, scheme.size())) == UpperCase(scheme);
   };

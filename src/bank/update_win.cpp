@@ -11,17 +11,13 @@
 #include "toolkit/com_win.h"
 #include "toolkit/runtime.h"
 #include "toolkit/text.h"
+#include "toolkit/wide_win.h"
 #include "web/http_wininet_win.h"
 
 namespace yz {
 namespace {
 
 constexpr std::string_view kPartSuffix = ".download";
-
-std::wstring WidePath(std::string_view gbkPath) {
-  const std::u16string wide = ToUtf16(gbkPath, CodePage::kGbk);
-  return std::wstring(wide.begin(), wide.end());
-}
 
 // Reports the download's progress; lives on the downloading thread's stack
 // for the one call that uses it.
@@ -85,8 +81,9 @@ DownloadResult DownloadBank(std::string_view address, std::string_view bankPath,
                             const std::function<void(int position)>& progress) {
   const std::optional<std::string> url = DownloadableAddress(address);
   if (!url) return DownloadResult::kFailed;
+  const std::string partPath = std::string(bankPath).append(kPartSuffix);
   const std::wstring bank = WidePath(bankPath);
-  const std::wstring part = WidePath(std::string(bankPath).append(kPartSuffix));
+  const std::wstring part = WidePath(partPath);
   if (bank.empty() || part.empty()) return DownloadResult::kFailed;
   // The folder "库" may be missing.
   if (const size_t slash = bank.find_last_of(L"\\/"); slash != std::wstring::npos) {
@@ -105,7 +102,7 @@ DownloadResult DownloadBank(std::string_view address, std::string_view bankPath,
   }
   // The service reports success for a 404 or an error page too: only a bank
   // the tool can read may replace the one it has.
-  if (!BankFileProblem(ReadWholeFile(std::string(bankPath).append(kPartSuffix))).empty()) {
+  if (!BankFileProblem(ReadWholeFile(partPath)).empty()) {
     DeleteFileW(part.c_str());
     return DownloadResult::kNotABank;
   }

@@ -22,13 +22,6 @@ constexpr std::string_view kAnnouncementMarker = "\xB9\xAB\xB8\xE6\xA3\xBA";  //
 constexpr std::string_view kValueEnd = "*";
 constexpr std::string_view kRecordEnd = "*\r\n";
 
-// Leading and trailing spaces only: a tab or an inner space belongs to the key.
-std::string_view TrimSpaces(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 CaptureSettings ParseCaptureSettings(std::string_view fileBytes) {
@@ -53,8 +46,10 @@ std::string FormatCaptureSettings(const CaptureSettings& settings) {
   record(kTopMarker, settings.top);
   record(kWidthMarker, settings.width);
   record(kHeightMarker, settings.height);
-  record(kApiKeyMarker, TrimSpaces(settings.apiKey));
-  record(kSecretKeyMarker, TrimSpaces(settings.secretKey));
+  // Spaces only, as the system's PathRemoveBlanksA: a tab or an inner space
+  // belongs to the key.
+  record(kApiKeyMarker, TrimAsciiSpaces(settings.apiKey));
+  record(kSecretKeyMarker, TrimAsciiSpaces(settings.secretKey));
   if (!settings.apiBase.empty()) record(kApiBaseMarker, settings.apiBase);
   if (!settings.announcementUrl.empty()) record(kAnnouncementMarker, settings.announcementUrl);
   return file;

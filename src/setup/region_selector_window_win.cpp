@@ -95,19 +95,18 @@ void RegionSelectorWindow::SetBoxesVisible(bool visible) {
 }
 
 Rect RegionSelectorWindow::Frame() {
-  const RECT r = window_[kFrame].Bounds();
+  Rect frame = window_[kFrame].Bounds();
   const Point origin = Origin();
-  return {.left = r.left + origin.x, .top = r.top + origin.y, .width = r.right - r.left, .height = r.bottom - r.top};
+  frame.left += origin.x;
+  frame.top += origin.y;
+  return frame;
 }
 
 void RegionSelectorWindow::Release(Point release) {
-  release_ = release;
   SetBoxesVisible(true);
   const Point origin = Origin();
-  const RECT r = window_[kFrame].Bounds();
   const Rect frame = FrameFromDrag({press_.x - origin.x, press_.y - origin.y},
-                                   {release_.x - origin.x, release_.y - origin.y},
-                                   {.left = r.left, .top = r.top, .width = r.right - r.left, .height = r.bottom - r.top});
+                                   {release.x - origin.x, release.y - origin.y}, window_[kFrame].Bounds());
   window_[kFrame].SetBounds(frame.left, frame.top, frame.width, frame.height);
   LayoutHandles();
 }
@@ -118,9 +117,7 @@ void RegionSelectorWindow::Track(WPARAM command) {
 }
 
 void RegionSelectorWindow::LayoutHandles() {
-  const RECT r = window_[kFrame].Bounds();
-  const std::array<Point, kHandleCount> at = HandlePositions(
-      {.left = r.left, .top = r.top, .width = r.right - r.left, .height = r.bottom - r.top}, kHandleSize, kHandleSize);
+  const std::array<Point, kHandleCount> at = HandlePositions(window_[kFrame].Bounds(), kHandleSize, kHandleSize);
   for (const HandleBox& box : kHandleBoxes) {
     const Point p = at[static_cast<int>(box.handle)];
     window_[box.name].MoveTo(p.x, p.y);

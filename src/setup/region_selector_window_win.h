@@ -47,9 +47,9 @@ class RegionSelectorWindow {
   CaptureConfigWindow& config_;
   const std::string& runDirectory_;
   ui::Window window_;
-  // Press and release of the last drag on the background, screen pixels;
-  // they outlive the window.
-  Point press_, release_;
+  // The press of the last drag on the background, screen pixels; it
+  // outlives the window.
+  Point press_;
 };
 
 }  // namespace yz

@@ -5,16 +5,9 @@
 #include "toolkit/codepage.h"
 #include "toolkit/runtime.h"
 #include "toolkit/unique_win.h"
+#include "toolkit/wide_win.h"
 
 namespace yz {
-namespace {
-
-std::wstring WidePath(std::string_view gbkPath) {
-  const std::u16string wide = ToUtf16(gbkPath, CodePage::kGbk);
-  return std::wstring(wide.begin(), wide.end());
-}
-
-}  // namespace
 
 std::string RunDirectory() {
   std::wstring path(MAX_PATH, L'\0');

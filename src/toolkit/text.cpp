@@ -75,6 +75,12 @@ std::string TextFromBytes(std::string_view bytes) {
   return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
+std::string_view TrimAsciiSpaces(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string UpperCase(std::string_view text) {
   std::string out(text);
   for (size_t i = 0; i < out.size(); ++i) {

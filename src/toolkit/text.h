@@ -39,6 +39,10 @@ std::string_view CutOnCharacter(std::string_view text, size_t limit);
 // Bytes taken as text: up to the first zero byte.
 std::string TextFromBytes(std::string_view bytes);
 
+// Without its leading and trailing ASCII spaces (0x20); tabs and other
+// white space stay.
+std::string_view TrimAsciiSpaces(std::string_view text);
+
 // a-z to A-Z, outside double-byte characters.
 std::string UpperCase(std::string_view text);
 

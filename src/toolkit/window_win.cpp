@@ -301,11 +301,14 @@ void Control::SetToolTip(std::string_view text) {
   SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-RECT Control::Bounds() const {
+Rect Control::Bounds() const {
   RECT r{};
   GetWindowRect(hwnd_, &r);
   MapWindowPoints(nullptr, window_.hwnd(), reinterpret_cast<POINT*>(&r), 2);
-  return {window_.Unscale(r.left), window_.Unscale(r.top), window_.Unscale(r.right), window_.Unscale(r.bottom)};
+  return {.left = window_.Unscale(r.left),
+          .top = window_.Unscale(r.top),
+          .width = window_.Unscale(r.right - r.left),
+          .height = window_.Unscale(r.bottom - r.top)};
 }
 
 void Control::SetBounds(int left, int top, int width, int height) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/geometry.h"
+
 namespace yz::ui {
 
 enum class Kind { EditBox, TransparentLabel, Label, Button, CheckBox, PictureBox, ShapeBox, ProgressBar };
@@ -99,7 +101,7 @@ class Control {
   void SetVisible(bool visible);
   void SetProgress(int minimum, int maximum, int position);
   // Position and size in the window's layout units, relative to its client area.
-  RECT Bounds() const;  // left, top, right, bottom
+  Rect Bounds() const;
   void SetBounds(int left, int top, int width, int height);
   void MoveTo(int left, int top);  // keeps the size
   // Picture boxes: shows the BMP file's picture, scaled down to fit and
