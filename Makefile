@@ -9,7 +9,7 @@ JOBS := $(shell nproc)
 CONFIGS := native tsan bench fuzz win64 win32
 
 .PHONY: all deps build $(addprefix build-,$(CONFIGS)) test test-native test-tsan test-win64 \
-        test-fuzz check-exes run bench fuzz clean dist dist-check
+        test-fuzz check-exes check-layers run bench fuzz clean dist dist-check
 
 all: build
 
@@ -22,8 +22,13 @@ $(addprefix build-,$(CONFIGS)): build-%: deps
 	@cmake --preset $* >/dev/null
 	@cmake --build --preset $* -j $(JOBS)
 
-test: build
+# The layers are checked first: an include that runs against them fails at
+# once, before minutes of building.
+test: check-layers build
 	@$(MAKE) --no-print-directory dist test-native test-tsan test-fuzz check-exes test-win64
+
+check-layers:
+	@tools/check-layers.py
 
 test-native:
 	ctest --preset native -j $(JOBS)

@@ -3,7 +3,6 @@
 // search scans (every entry and every key) and prints the ratio.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,12 +12,11 @@
 #include "bank/question_bank.h"
 #include "bank/search.h"
 #include "bankgen/bank_generator.h"
-#include "toolkit/runtime.h"
+#include "toolkit/files.h"
+#include "toolkit/stopwatch.h"
 
 namespace yz {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct LoadedBank {
   std::shared_ptr<const BankSnapshot> snapshot;
@@ -59,22 +57,21 @@ BENCHMARK(BM_Load)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 double BarePassMs(const LoadedBank& bank, const std::string& query) {
   double best = 1e9;
   for (int round = 0; round < 20; ++round) {
-    const auto start = Clock::now();
+    const Stopwatch watch;
     for (const std::string* bytes : {&bank.entryBytes, &bank.keyBytes}) {
       const void* hit = memmem(bytes->data(), bytes->size(), query.data(), query.size());
       benchmark::DoNotOptimize(hit);
     }
-    best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    best = std::min(best, watch.Ms());
   }
   return best;
 }
 
 void Search(benchmark::State& state, const LoadedBank& bank, const std::string& query) {
   size_t found = 0;
-  const auto start = Clock::now();
+  const Stopwatch watch;
   for (auto _ : state) found = SearchBank(*bank.snapshot, query)->entries.size();
-  const double searchMs =
-      std::chrono::duration<double, std::milli>(Clock::now() - start).count() / state.iterations();
+  const double searchMs = watch.Ms() / state.iterations();
   const double bareMs = BarePassMs(bank, query);
   state.counters["found"] = static_cast<double>(found);
   state.counters["bare_memmem_ms"] = bareMs;

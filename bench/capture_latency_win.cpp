@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "ocr/capture_win.h"
-#include "stopwatch.h"
+#include "capture/screen_capture_win.h"
+#include "toolkit/stopwatch.h"
 
 int wmain() {
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -19,7 +19,7 @@ int wmain() {
     std::vector<double> ms;
     size_t bytes = 0;
     for (int round = 0; round < 40; ++round) {
-      const yz::bench::Stopwatch watch;
+      const yz::Stopwatch watch;
       bytes = yz::CaptureScreenToBmp(0, 0, size.width, size.height).size();
       ms.push_back(watch.Ms());
     }

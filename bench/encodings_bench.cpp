@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "ocr/encodings.h"
+#include "toolkit/base64.h"
+#include "web/url_encoding.h"
 
 namespace {
 

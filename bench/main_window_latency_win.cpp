@@ -8,26 +8,28 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window_win.h"
 #include "bank/bank_file.h"
 #include "bank/near_match.h"
 #include "bankgen/bank_generator.h"
-#include "stopwatch.h"
+#include "toolkit/stopwatch.h"
+#include "support/main_window_fixture_win.h"
 #include "toolkit/codepage.h"
-#include "toolkit/runtime.h"
-#include "toolkit/ui_win.h"
+#include "toolkit/files.h"
+#include "toolkit/ui_thread_win.h"
 
 int wmain() {
   constexpr size_t kEntries = 100000;
   constexpr int kRounds = 60;
-  yz::AppState state;
+  yz::ui::Initialize();
+  yz::test::MainWindowFixture app;
+  yz::AppState& state = app.state;
+  yz::MainWindow& window = app.window;
   state.bankPath = yz::RunDirectory() + "\\latency-tk.txt";
   yz::WriteWholeFile(state.bankPath, yz::EncodeBankFile(yz::GenerateBankText(kEntries), "bench"));
-  yz::ui::Initialize();
-  yz::MainWindow window(state);
-  window.onClosed = [] {};
-  window.Load();
-  while (state.bank.Snapshot()->size() != kEntries) yz::ui::PauseProcessingEvents(10);
+  if (!app.Load(kEntries, 120000)) {
+    std::printf("the bank did not load\n");
+    yz::ui::EndProcess(1);
+  }
 
   const auto bank = state.bank.Snapshot();
   bank->NearIndex();  // the window builds it after the load: wait for that
@@ -59,7 +61,7 @@ int wmain() {
   }
   for (int round = 0; round < kRounds; ++round) {
     for (size_t i = 0; i < std::size(queries); ++i) {
-      const yz::bench::Stopwatch watch;
+      const yz::Stopwatch watch;
       box.SetText(queries[i].text);
       while (results.Text() != expected[i]) yz::ui::ProcessPendingEvents();
       queries[i].ms.push_back(watch.Ms());

@@ -25,7 +25,7 @@
 #include "bank/question_bank.h"
 #include "bank/search.h"
 #include "bankgen/quiz_generator.h"
-#include "toolkit/runtime.h"
+#include "toolkit/files.h"
 #include "toolkit/text.h"
 
 namespace yz {

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window_win.h"
 #include "bank/bank_file.h"
 #include "bankgen/bank_generator.h"
-#include "ocr/capture_settings.h"
-#include "stopwatch.h"
+#include "capture/capture_settings.h"
+#include "toolkit/stopwatch.h"
+#include "support/main_window_fixture_win.h"
 #include "support/test_server_win.h"
 #include "toolkit/codepage.h"
-#include "toolkit/runtime.h"
+#include "toolkit/files.h"
 #include "toolkit/text.h"
-#include "toolkit/ui_win.h"
+#include "toolkit/ui_thread_win.h"
 
 namespace {
 
@@ -38,7 +38,9 @@ int wmain() {
     std::printf("the stand-in service did not start\n");
     return 1;
   }
-  yz::AppState state;
+  yz::test::MainWindowFixture app;
+  yz::AppState& state = app.state;
+  yz::MainWindow& window = app.window;
   state.runDirectory = yz::RunDirectory();
   state.bankPath = yz::GeneratedBankFile(kEntries);
   state.ocrApiBase = server.BaseUrl();
@@ -46,10 +48,10 @@ int wmain() {
                            {.apiKey = "ak", .secretKey = "sk", .left = "100", .top = "100", .width = "600",
                             .height = "120"});
   yz::ui::Initialize();
-  yz::MainWindow window(state);
-  window.onClosed = [] {};
-  window.Load();
-  while (state.bank.Snapshot()->size() != kEntries) yz::ui::PauseProcessingEvents(10);
+  if (!app.Load(kEntries, 120000)) {
+    std::printf("the bank did not load\n");
+    return 1;
+  }
 
   // The service "recognises" the start of an entry in the middle of the bank.
   const auto bank = state.bank.Snapshot();
@@ -65,7 +67,7 @@ int wmain() {
   for (int round = 0; round < kRounds; ++round) {
     window["编辑框_截图搜索"].SetText("");
     while (!results.Text().empty()) yz::ui::ProcessPendingEvents();
-    const yz::bench::Stopwatch watch;
+    const yz::Stopwatch watch;
     window["标签1"].onFeedback();  // what the Home key raises
     while (results.Text() != expected) yz::ui::ProcessPendingEvents();
     const double ms = watch.Ms();

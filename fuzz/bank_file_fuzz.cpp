@@ -16,10 +16,8 @@ using yz::fuzz::Check;
 // Input: the query's length in the first byte, the query, then the file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const size_t queryLength = std::min<size_t>(data[0] % 8, size - 1);
-  const std::string_view query = input.substr(1, queryLength);
-  const std::string_view file = input.substr(1 + queryLength);
+  const yz::fuzz::SplitInput split(data, size, 8);
+  const std::string_view query = split.head, file = split.rest;
 
   const std::string plain = yz::DecodeBankFile(file);
   Check(plain.find('\0') == std::string::npos);

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "ocr/capture_settings.h"
-#include "toolkit/bmp.h"
+#include "capture/capture_settings.h"
 #include "fuzz_check.h"
+#include "toolkit/bmp.h"
 
 using yz::fuzz::Check;
 

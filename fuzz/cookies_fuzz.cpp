@@ -8,18 +8,18 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "toolkit/text.h"
 #include "web/cookies.h"
-#include "fuzz_check.h"
 
 using yz::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const size_t split = std::min<size_t>(data[0], input.size());
-  std::string sent(input.substr(0, split));
-  const std::string_view received = input.substr(split);
+  const yz::fuzz::SplitInput split(data, size);
+  const std::string_view head = split.head, received = split.rest;
+  std::string sent(head);
 
   const std::string merged = yz::MergeCookies(sent, received);
   Check(merged == sent);
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto pair = yz::SetCookiePair(input)) Check(pair->find(';') == std::string::npos);
 
   Check(yz::HeaderName(input).size() + yz::HeaderValue(input).size() <= input.size());
-  Check(!yz::WinHttpRequestHeaders(input.substr(0, split), received).empty());
-  Check(!yz::RequestObjectHeaders(input.substr(0, split), received).empty());
+  Check(!yz::WinHttpRequestHeaders(head, received).empty());
+  Check(!yz::RequestObjectHeaders(head, received).empty());
   return 0;
 }

@@ -8,17 +8,16 @@
 #include <string_view>
 
 #include "bank/near_match.h"
-#include "toolkit/text.h"
 #include "fuzz_check.h"
+#include "toolkit/text.h"
 
 using yz::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const size_t queryLength = std::min<size_t>(data[0] % 64, size - 1);
-  const std::string_view query = input.substr(1, queryLength);
-  const std::string plain = yz::TextFromBytes(input.substr(1 + queryLength));
+  const yz::fuzz::SplitInput split(data, size, 64);
+  const std::string_view query = split.head, rest = split.rest;
+  const std::string plain = yz::TextFromBytes(rest);
 
   // The comparable form is that of the half-width form.
   Check(yz::ComparableUnits(query) == yz::ComparableUnits(yz::HalfWidth(query)));

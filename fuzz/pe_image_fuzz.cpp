@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pe/pe_image.h"
 #include "fuzz_check.h"
+#include "pe/pe_image.h"
 
 using yz::fuzz::Check;
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "bank/bank_file.h"
+#include "fuzz_check.h"
 #include "toolkit/pinyin.h"
 #include "toolkit/text.h"
-#include "fuzz_check.h"
+#include "toolkit/text_markers.h"
 
 using yz::fuzz::Check;
 
@@ -27,10 +27,8 @@ bool OnBoundary(std::string_view text, size_t i) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const size_t delimiterLength = std::min<size_t>(data[0] % 4, size - 1);
-  const std::string_view delimiter = input.substr(1, delimiterLength);
-  const std::string_view text = input.substr(1 + delimiterLength);
+  const yz::fuzz::SplitInput split(data, size, 4);
+  const std::string_view delimiter = split.head, text = split.rest;
 
   const long found = yz::Find(text, delimiter);
   if (found > 0 && !delimiter.empty()) {

@@ -9,8 +9,9 @@
 
 #include "bank/bank_file.h"
 #include "bank/update.h"
-#include "toolkit/text.h"
 #include "fuzz_check.h"
+#include "toolkit/text.h"
+#include "web/url.h"
 
 using yz::fuzz::Check;
 

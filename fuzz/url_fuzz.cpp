@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "web/url.h"
 #include "fuzz_check.h"
+#include "web/url.h"
 
 using yz::fuzz::Check;
 

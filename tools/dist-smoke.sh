@@ -1,6 +1,6 @@
 #!/bin/bash
 # The win64 release zip unpacked into a fresh folder outside the build tree
-# and run there under Wine (tests/app/dist_smoke_win.cpp does the checking).
+# and run there under Wine (tests/dist/dist_smoke_win.cpp does the checking).
 # Usage: dist-smoke.sh DIST_DIR VERSION SMOKE_EXE
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

@@ -2,11 +2,11 @@
 #include <windows.h>
 
 #include "app/main_window_win.h"
-#include "app/skin_win.h"
-#include "bank/update.h"
-#include "ocr/capture_settings.h"
-#include "toolkit/runtime.h"
-#include "toolkit/ui_win.h"
+#include "capture/capture_settings.h"
+#include "skin/skin_host_win.h"
+#include "toolkit/files.h"
+#include "toolkit/ui_thread_win.h"
+#include "web/url.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The state lives for the whole process; closing the window ends it

@@ -1,22 +1,25 @@
 #include "app/main_window_win.h"
 
-#include "app/skin_win.h"
-#include "app/translucency_win.h"
 #include "bank/near_match.h"
-#include "ocr/ocr_search_win.h"
-#include "toolkit/runtime.h"
+#include "ocr/ocr_outcome_text.h"
+#include "skin/skin_host_win.h"
 #include "toolkit/shell_win.h"
-#include "toolkit/ui_win.h"
+#include "toolkit/translucency_win.h"
+#include "toolkit/ui_thread_win.h"
 #include "toolkit/unique_win.h"
+#include "toolkit/workers.h"
 
 namespace yz {
 namespace {
 
 using ui::Kind;
+using ui::kBlack;
+using ui::kLightGrey;
+using ui::kWhite;
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kLightGrey = RGB(192, 192, 192);
+// The version label's two texts.
+constexpr std::string_view kNewBankOffer = "有新题库，点我更新";
+constexpr std::string_view kBankIsLatest = "当前为最新版本";
 
 ui::WindowLayout MainWindowLayout() {
   return {
@@ -57,8 +60,15 @@ ui::WindowLayout MainWindowLayout() {
 }  // namespace
 
 MainWindow::MainWindow(AppState& state)
-    : state_(state), window_(MainWindowLayout()), captureConfig_(state.runDirectory) {
-  ocrSearch = [this] { RunOcrSearch(*this); };
+    : state_(state),
+      window_(MainWindowLayout()),
+      captureConfig_(state.runDirectory),
+      ocrHost_{.runDirectory = state.runDirectory,
+               .apiBase = state.ocrApiBase,
+               .runs = state.ocrRuns,
+               .askForSettings = [this] { AskForCaptureSettings(); },
+               .showOutcome = [this](std::uint64_t run, const OcrOutcome& outcome) { ShowOcrOutcome(run, outcome); }} {
+  ocrSearch = [this] { RunOcrSearch(ocrHost_); };
   onClosed = [] {
     ui::PauseProcessingEvents(50);
     ui::EndProcess(0);
@@ -67,12 +77,10 @@ MainWindow::MainWindow(AppState& state)
   window_.onDestroying = [this] {
     if (onClosed) onClosed();
   };
-  auto& manual = window_["编辑框_手动搜索"];
-  auto& captured = window_["编辑框_截图搜索"];
-  manual.onTextChanged = [this, &manual] { StartSearch(manual); };
-  captured.onTextChanged = [this, &captured] { StartSearch(captured); };
-  window_["按钮_截图搜索"].onClicked = [this] { StartWorker([this] { ocrSearch(); }); };
-  window_["标签1"].onFeedback = [this] {
+  manualSearchBox_.onTextChanged = [this] { StartSearch(manualSearchBox_); };
+  capturedSearchBox_.onTextChanged = [this] { StartSearch(capturedSearchBox_); };
+  ocrButton_.onClicked = [this] { StartWorker([this] { ocrSearch(); }); };
+  hotKeyLabel_.onFeedback = [this] {
     // The run lets events through while it waits for the service: a second
     // Home then would start a run inside the run.
     if (homeRunning_) return;
@@ -80,16 +88,16 @@ MainWindow::MainWindow(AppState& state)
     ocrSearch();
     homeRunning_ = false;
   };
-  window_["按钮_截图配置"].onClicked = [this] { captureConfig_.Load(); };
-  window_["透明标签_版本"].onLeftButtonDown = [this] { Update(); };
-  window_["选择框_窗口最前"].onClicked = [this] { window_.SetTopmost(window_["选择框_窗口最前"].Checked()); };
+  configButton_.onClicked = [this] { captureConfig_.Load(); };
+  versionLabel_.onLeftButtonDown = [this] { Update(); };
+  topmostBox_.onClicked = [this] { window_.SetTopmost(topmostBox_.Checked()); };
 }
 
 void MainWindow::OnCreated() {
   window_.SetHeight(kHeight);
   ApplySkin();
   StartBankLoad();
-  hotKey_ = window_.RegisterHotKey(window_["标签1"], 0, kHotKey);
+  hotKey_ = window_.RegisterHotKey(hotKeyLabel_, 0, kHotKey);
   // This window's own handle: looking it up by its title could find the
   // window of another running copy.
   SetWindowTranslucency(window_.hwnd(), kAlpha);
@@ -104,25 +112,23 @@ void MainWindow::ShowVersionCheck(const VersionCheck& check) {
   // An unreachable page, or one without a version and an address, is no news.
   if (!check.announcement) return;
   downloadAddress_ = check.announcement->address;
-  ui::Control& label = window_["透明标签_版本"];
   // Any difference counts, in either direction: versions are texts.
-  label.SetText(check.announcement->version == check.localVersion ? kBankIsLatest : kNewBankOffer);
-  label.SetVisible(true);
+  offeringUpdate_ = check.announcement->version != check.localVersion;
+  versionLabel_.SetText(offeringUpdate_ ? kNewBankOffer : kBankIsLatest);
+  versionLabel_.SetVisible(true);
 }
 
 void MainWindow::Update() {
-  ui::Control& label = window_["透明标签_版本"];
   // A click during a download reaches here through the events the wait lets by.
-  if (downloading_ || label.Text() != kNewBankOffer) return;
+  if (downloading_ || !offeringUpdate_) return;
   downloading_ = true;
   window_.SetHeight(kHeightDownloading);
-  ui::Control& bar = window_["进度条1"];
-  bar.SetProgress(0, kProgressMaximum, 0);
+  progressBar_.SetProgress(0, kProgressMaximum, 0);
   UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   DownloadResult result = DownloadResult::kFailed;
   const bool started = done && StartWorker([&, address = downloadAddress_, bankPath = state_.bankPath] {
-    result = DownloadBank(address, bankPath, [&bar](int position) {
-      ui::PostToUi([&bar, position] { bar.SetProgress(0, kProgressMaximum, position); });
+    result = DownloadBank(address, bankPath, [this](int position) {
+      ui::PostToUi([this, position] { progressBar_.SetProgress(0, kProgressMaximum, position); });
     });
     SetEvent(done.get());
   });
@@ -133,7 +139,8 @@ void MainWindow::Update() {
   // the offer: another click tries again.
   if (result != DownloadResult::kReplaced) return;
   window_.SetHeight(kHeight);
-  label.SetText(kBankIsLatest);
+  offeringUpdate_ = false;
+  versionLabel_.SetText(kBankIsLatest);
   StartBankLoad();
 }
 
@@ -149,10 +156,10 @@ void MainWindow::ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome) {
   if (state_.ocrRuns.load() != run) return;
   lastOcrOutcome_ = outcome;
   lastOcrRun_ = run;
-  window_["透明标签_用时"].SetText(OcrOutcomeLabel(outcome));
-  window_["透明标签_用时"].SetToolTip(OcrOutcomeDetail(outcome));
+  elapsedLabel_.SetText(OcrOutcomeLabel(outcome));
+  elapsedLabel_.SetToolTip(OcrOutcomeDetail(outcome));
   // A failure leaves the search box as it was, and so the results below it.
-  if (outcome.failure == OcrFailure::kNone) window_["编辑框_截图搜索"].SetText(outcome.searchText);
+  if (outcome.failure == OcrFailure::kNone) capturedSearchBox_.SetText(outcome.searchText);
 }
 
 void MainWindow::StartBankLoad() {
@@ -172,7 +179,7 @@ void MainWindow::StartSearch(ui::Control& box) {
   const std::uint64_t generation = state_.searches.Next();
   std::string query = box.Text();
   auto bank = state_.bank.Snapshot();
-  ui::Control& results = window_["编辑框2"];
+  ui::Control& results = resultBox_;
   SearchGenerations& searches = state_.searches;
   StartWorker([&results, &searches, generation, query = std::move(query), bank = std::move(bank)] {
     auto found = SearchWithNearMatches(*bank, query, {.generations = &searches, .generation = generation});

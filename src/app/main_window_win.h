@@ -3,33 +3,19 @@
 // references to it and to the AppState, so both live as long as the process.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
-#include "bank/question_bank.h"
-#include "bank/search.h"
+#include "app/app_state.h"
 #include "bank/update_win.h"
 #include "ocr/ocr_search.h"
+#include "ocr/ocr_search_win.h"
 #include "setup/capture_config_window_win.h"
 #include "toolkit/window_win.h"
 
 namespace yz {
-
-// The process-wide state, created before the window and living as long as
-// the process.
-struct AppState {
-  QuestionBank bank;
-  SearchGenerations searches;
-  std::string runDirectory;  // where "jtpz.txt" and "sss.bmp" live
-  std::string bankPath;      // run directory + "\库\tk.txt"
-  std::string ocrApiBase = std::string(kOcrApiBase);  // tests point it at a local server
-  // The page that announces new banks (the program sets kAnnouncementUrl);
-  // empty: no version check.
-  std::string announcementUrl;
-  std::atomic<std::uint64_t> ocrRuns = 0;  // OCR runs begun; the newest writes its outcome
-};
 
 class MainWindow {
  public:
@@ -37,11 +23,13 @@ class MainWindow {
   static constexpr int kHeightDownloading = 432;
   static constexpr BYTE kAlpha = 170;
   static constexpr UINT kHotKey = VK_HOME;     // 36, no modifier
+  static constexpr int kProgressMaximum = 1000;
 
   explicit MainWindow(AppState& state);
 
   void Load() { window_.Load(); }
   ui::Window& window() { return window_; }
+  // A control by its layout name, for tests.
   ui::Control& operator[](std::string_view name) { return window_[name]; }
   CaptureConfigWindow& captureConfig() { return captureConfig_; }
   AppState& state() { return state_; }
@@ -56,7 +44,6 @@ class MainWindow {
   // The outcome shown last, and the run it came from.
   const OcrOutcome& lastOcrOutcome() const { return lastOcrOutcome_; }
   std::uint64_t lastOcrRun() const { return lastOcrRun_; }
-  static constexpr int kProgressMaximum = 1000;
   // The hot key's identifier, 0 when another program holds Home.
   int hotKey() const { return hotKey_; }
 
@@ -85,11 +72,25 @@ class MainWindow {
 
   AppState& state_;
   ui::Window window_;
+  // The controls, by their role.
+  ui::Control& manualSearchBox_ = window_["编辑框_手动搜索"];
+  ui::Control& capturedSearchBox_ = window_["编辑框_截图搜索"];
+  ui::Control& resultBox_ = window_["编辑框2"];
+  ui::Control& hotKeyLabel_ = window_["标签1"];  // hidden: Home's presses arrive here
+  ui::Control& versionLabel_ = window_["透明标签_版本"];
+  ui::Control& topmostBox_ = window_["选择框_窗口最前"];
+  ui::Control& configButton_ = window_["按钮_截图配置"];
+  ui::Control& elapsedLabel_ = window_["透明标签_用时"];
+  ui::Control& ocrButton_ = window_["按钮_截图搜索"];
+  ui::Control& progressBar_ = window_["进度条1"];
+
   CaptureConfigWindow captureConfig_;
+  OcrHost ocrHost_;
   int hotKey_ = 0;
   bool homeRunning_ = false;  // a Home press during a Home run is ignored
   bool askingForSettings_ = false;
   std::string downloadAddress_;  // the bank the page offers
+  bool offeringUpdate_ = false;  // the version label offers downloadAddress_
   bool downloading_ = false;     // one download at a time
   OcrOutcome lastOcrOutcome_;
   std::uint64_t lastOcrRun_ = 0;

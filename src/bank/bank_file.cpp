@@ -1,26 +1,16 @@
 #include "bank/bank_file.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "toolkit/hex.h"
 #include "toolkit/random.h"
 #include "toolkit/text.h"
+#include "toolkit/text_markers.h"
 
 namespace yz {
 namespace {
-
-// d - 1 for each byte after upper-casing: the digit's value, or -2.
-constexpr std::array<std::int8_t, 256> kDigitValue = [] {
-  std::array<std::int8_t, 256> values{};
-  for (int b = 0; b < 256; ++b) {
-    values[b] = (b >= '0' && b <= '9') ? b - '0'
-                : (b >= 'A' && b <= 'F') ? b - 'A' + 10
-                : (b >= 'a' && b <= 'f') ? b - 'a' + 10
-                                         : -2;
-  }
-  return values;
-}();
 
 int KeySeed(std::string_view key) {
   int seed = 0;
@@ -30,28 +20,6 @@ int KeySeed(std::string_view key) {
 
 }  // namespace
 
-std::string ReplaceQuoteMarker(std::string_view marker) {
-  std::string out;
-  for (size_t at = 0;;) {
-    const long found = Find(marker, kQuoteMarker, static_cast<long>(at + 1));
-    if (found < 0) return out.append(marker.substr(at));
-    out.append(marker.substr(at, found - 1 - at)).append("\"");
-    at = found - 1 + kQuoteMarker.size();
-  }
-}
-
-std::string TextBetween(std::string_view text, std::string_view startMarker,
-                        std::string_view endMarker, long start, bool ignoreCase) {
-  const std::string from = ReplaceQuoteMarker(startMarker);
-  const std::string to = ReplaceQuoteMarker(endMarker);
-  long pos = Find(text, from, start, ignoreCase);
-  const bool startFound = pos >= 0;
-  if (startFound) pos += static_cast<long>(from.size());
-  const long end = Find(text, to, startFound ? pos : 1, ignoreCase);
-  if (!startFound || end < 0) return {};
-  return Mid(text, pos, end - pos);
-}
-
 std::int64_t ParseHexItem(std::string_view item) {
   constexpr double kRange = 9223372036854775808.0;  // 2^63
   std::int64_t value = 0;
@@ -60,7 +28,9 @@ std::int64_t ParseHexItem(std::string_view item) {
     const auto byte = static_cast<unsigned char>(c);
     // Upper-casing leaves a trail byte alone, so a lower-case trail letter is
     // no digit, while an upper-case one is.
-    const int digit = (trail && byte >= 'a' && byte <= 'f') ? -2 : kDigitValue[byte];
+    // d - 1: the digit's value, or -2 for a byte that is none.
+    const int hex = HexDigitValue(c);
+    const int digit = (trail && byte >= 'a' && byte <= 'f') || hex < 0 ? -2 : hex;
     trail = !trail && byte >= 0x80;
     // Exact in 64-bit integers while |value| < 2^48; beyond that the rounding
     // of double precision decides, and a result out of range becomes the
@@ -92,7 +62,6 @@ std::string UnscrambleBank(std::string_view payload, std::string_view key) {
 }
 
 std::string ScrambleBank(std::string_view plain, std::string_view key) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   const int seed = KeySeed(key);
   SeedRandom(seed);
   std::string out;
@@ -103,8 +72,8 @@ std::string ScrambleBank(std::string_view plain, std::string_view key) {
     const std::int64_t r = Random(1, 10000);
     const auto v = static_cast<std::uint64_t>(static_cast<unsigned char>(plain[k]) + t + seed + r + i) & 0xFF;
     if (k) out += ',';
-    out += kHex[v >> 4];
-    out += kHex[v & 15];
+    out += kUpperHexDigits[v >> 4];
+    out += kUpperHexDigits[v & 15];
   }
   return out;
 }
@@ -123,6 +92,35 @@ std::string EncodeBankFile(std::string_view plain, std::string_view version) {
   file.append(kVersionMarker).append(version).append(kFieldEnd).append("\r\n");
   file.append(kPayloadMarker).append(ScrambleBank(plain, kBankKey)).append(kFieldEnd).append("\r\n");
   return file;
+}
+
+std::string BankFileProblem(std::string_view fileBytes) {
+  if (fileBytes.empty()) return "the file is empty";
+  const std::string text = TextFromBytes(fileBytes);
+  const long marker = Find(text, kPayloadMarker);
+  if (marker < 0) return "no \"tk\xA3\xBA\" field";
+  const long begin = marker + static_cast<long>(kPayloadMarker.size());
+  const long end = Find(text, kFieldEnd, begin);
+  if (end < 0) return "the \"tk\xA3\xBA\" field has no closing \"#\" (cut off?)";
+  const std::string_view payload = std::string_view(text).substr(static_cast<size_t>(begin - 1),
+                                                                  static_cast<size_t>(end - begin));
+  if (payload.empty()) return "the \"tk\xA3\xBA\" field is empty";
+  size_t itemNumber = 0;
+  std::string bad;
+  ForEachPiece(payload, ",", [&](std::string_view item) {
+    ++itemNumber;
+    if (!bad.empty()) return;
+    item = Trim(item, " \t\r\n");
+    const bool hex = !item.empty() && item.size() <= 2 &&
+                     std::all_of(item.begin(), item.end(), [](char c) { return HexDigitValue(c) >= 0; });
+    if (!hex) bad = "item " + std::to_string(itemNumber) + " of the payload is not a hexadecimal byte";
+  });
+  if (!bad.empty()) return bad;
+  const std::string plain = DecodeBankFile(fileBytes);
+  bool anyEntry = false;
+  ForEachPiece(plain, kEntrySeparator, [&](std::string_view entry) { anyEntry = anyEntry || !entry.empty(); });
+  if (!anyEntry) return "the payload holds no entry";
+  return {};
 }
 
 }  // namespace yz

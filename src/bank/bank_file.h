@@ -17,16 +17,6 @@ inline constexpr std::string_view kVersionMarker = "\xB0\xE6\xB1\xBE\xA3\xBA";  
 inline constexpr std::string_view kFieldEnd = "#";
 inline constexpr std::string_view kEntrySeparator = "#";
 inline constexpr std::string_view kBankKey = "\xCB\xAA\xC7\xC5\xCD\xED\xB6\xC9";  // 霜桥晚渡
-inline constexpr std::string_view kQuoteMarker = "#\xD2\xFD\xBA\xC5";        // #引号
-
-// The text with every "#引号" replaced by a double quote.
-std::string ReplaceQuoteMarker(std::string_view marker);
-
-// The text between the first start marker (from start, 1-based) and the next
-// end marker; empty when either is missing. "#引号" in a marker stands for a
-// double quote.
-std::string TextBetween(std::string_view text, std::string_view startMarker,
-                        std::string_view endMarker, long start = 1, bool ignoreCase = false);
 
 // value = trunc(value * 16 + d - 1) over the item's bytes in double precision,
 // d being a byte's 1-based place in "0123456789ABCDEF" after upper-casing, or
@@ -45,5 +35,11 @@ std::string DecodeBankFile(std::string_view fileBytes);
 std::string BankFileVersion(std::string_view fileBytes);
 // A whole bank file holding the version and the plain text.
 std::string EncodeBankFile(std::string_view plain, std::string_view version);
+
+// Why a file is not a bank the tool can use, or empty when it is one: a
+// "tk：" field ended by "#", every item of it one or two hexadecimal digits,
+// whose payload decodes to entries that are not all empty. (A server that
+// answers an error page, a cut connection or an empty file fail here.)
+std::string BankFileProblem(std::string_view fileBytes);
 
 }  // namespace yz

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "bank/bank_file.h"
-#include "bank/near_match.h"
+#include "bank/near_ranking.h"
+#include "toolkit/files.h"
 #include "toolkit/pinyin.h"
-#include "toolkit/runtime.h"
 #include "toolkit/text.h"
 
 namespace yz {
@@ -18,28 +18,7 @@ void AppendPiece(std::string& arena, std::vector<std::uint32_t>& starts, std::st
   starts.push_back(static_cast<std::uint32_t>(arena.size()));
 }
 
-void AppendInitials(std::string& key, std::string_view text) {
-  for (size_t k = 0; k < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[k]);
-    if (lead < 0x80) {
-      key.push_back(static_cast<char>(lead));
-      ++k;
-      continue;
-    }
-    if (k + 1 < text.size() && IsLeadByte(text[k + 1])) {
-      if (char initial = PinyinInitial(lead, static_cast<unsigned char>(text[k + 1]))) key.push_back(initial);
-    }
-    k += 2;
-  }
-}
-
 }  // namespace
-
-std::string PinyinInitials(std::string_view text) {
-  std::string key;
-  AppendInitials(key, text);
-  return key;
-}
 
 std::shared_ptr<const BankSnapshot> BankSnapshot::FromPlainText(std::string_view plain) {
   std::shared_ptr<BankSnapshot> bank(new BankSnapshot);
@@ -65,7 +44,7 @@ std::shared_ptr<const BankSnapshot> BankSnapshot::FromPlainText(std::string_view
       bank->halfStart_.push_back(static_cast<std::uint32_t>(bank->half_.size()));
       bank->differing_.push_back(index);
     }
-    AppendInitials(bank->keys_, half);
+    AppendPinyinInitials(bank->keys_, half);
     bank->keys_.push_back('\0');
     bank->keyStart_.push_back(static_cast<std::uint32_t>(bank->keys_.size()));
     ++index;

@@ -15,11 +15,6 @@ namespace yz {
 
 class NearMatchIndex;
 
-// The pinyin-initials key of a text: single-byte characters unchanged, the
-// first letter of the first reading for each Chinese character, nothing for
-// other double-byte characters.
-std::string PinyinInitials(std::string_view text);
-
 class BankSnapshot {
  public:
   // Entries are the pieces of the plain text between "#" separators.

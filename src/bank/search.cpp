@@ -20,9 +20,6 @@ class BankSearch {
   // How an entry whose half-width form differs takes part in this search.
   enum Form : std::uint8_t { kOriginal, kHalfBefore, kConvertedNow };
 
-  bool Superseded() const {
-    return options_.generations && !options_.generations->IsNewest(options_.generation);
-  }
   void ConvertEntriesThatMissLiterally();
   // The arenas a search scans: the entries as loaded, the half-width forms
   // of those that differ, and the keys.
@@ -116,7 +113,7 @@ std::vector<size_t> BankSearch::Hits(Arena which) {
     } else {
       from = at + 1;
     }
-    if ((hits.size() & 255) == 0 && Superseded()) break;
+    if ((hits.size() & 255) == 0 && options_.Superseded()) break;
   }
   return hits;
 }
@@ -138,9 +135,9 @@ SearchResult BankSearch::Assemble(std::vector<size_t> entries) const {
 std::optional<SearchResult> BankSearch::Run() {
   if (pattern_.pattern().empty()) return SearchResult{};
   ConvertEntriesThatMissLiterally();
-  if (Superseded()) return std::nullopt;
+  if (options_.Superseded()) return std::nullopt;
   std::vector<size_t> entries = Hits(kEntries);
-  if (Superseded()) return std::nullopt;
+  if (options_.Superseded()) return std::nullopt;
   if (!bank_.differing_.empty()) {
     std::vector<size_t> half = Hits(kHalfForms);
     entries.insert(entries.end(), half.begin(), half.end());
@@ -150,7 +147,7 @@ std::optional<SearchResult> BankSearch::Run() {
   const std::string_view query = pattern_.pattern();
   std::vector<size_t> keys;
   if (std::none_of(query.begin(), query.end(), IsLeadByte)) keys = Hits(kKeys);
-  if (Superseded()) return std::nullopt;
+  if (options_.Superseded()) return std::nullopt;
   entries.insert(entries.end(), keys.begin(), keys.end());
   return Assemble(std::move(entries));
 }

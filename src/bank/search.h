@@ -41,6 +41,9 @@ struct SearchOptions {
   // When set, the search stops as soon as generation is no longer the newest.
   const SearchGenerations* generations = nullptr;
   std::uint64_t generation = 0;
+
+  // Whether a newer search has started: this one's output would be dropped.
+  bool Superseded() const { return generations && !generations->IsNewest(generation); }
 };
 
 // Appends an entry as shown to the result, cut on a character where the

@@ -26,17 +26,6 @@ std::optional<Announcement> ReadAnnouncement(std::string_view pageText);
 // The announcement text for a bank and an address: "版本=" V "#" and "地址=" URL "#".
 std::string AnnouncementText(std::string_view version, std::string_view address);
 
-// The address trimmed of spaces, when it is an http:// or https:// address
-// (the scheme in any letter case) with a host and no control characters
-// or spaces inside; nothing otherwise.
-std::optional<std::string> DownloadableAddress(std::string_view address);
-
-// Why a downloaded file is not a bank the tool can use, or empty when it is
-// one: a "tk：" field ended by "#", every item of it one or two hexadecimal
-// digits, whose payload decodes to entries that are not all empty. (A server
-// that answers an error page, a cut connection or an empty file fail here.)
-std::string BankFileProblem(std::string_view fileBytes);
-
 // The progress bar's position for progress of maximum: 0 to 1000, 0 when
 // the maximum is unknown.
 int DownloadProgress(std::int64_t progress, std::int64_t maximum);

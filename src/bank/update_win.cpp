@@ -1,65 +1,21 @@
 #include "bank/update_win.h"
 
 #include <windows.h>
-#include <urlmon.h>
-
-#include <atomic>
 
 #include "bank/bank_file.h"
-#include "ocr/encodings.h"
 #include "toolkit/codepage.h"
-#include "toolkit/com_win.h"
-#include "toolkit/runtime.h"
+#include "toolkit/files.h"
 #include "toolkit/text.h"
 #include "toolkit/wide_win.h"
 #include "web/http_wininet_win.h"
+#include "web/url.h"
+#include "web/url_download_win.h"
+#include "web/url_encoding.h"
 
 namespace yz {
 namespace {
 
 constexpr std::string_view kPartSuffix = ".download";
-
-// Reports the download's progress; lives on the downloading thread's stack
-// for the one call that uses it.
-class ProgressCallback final : public IBindStatusCallback {
- public:
-  explicit ProgressCallback(const std::function<void(int)>& progress) : progress_(progress) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IBindStatusCallback) {
-      *object = static_cast<IBindStatusCallback*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  // Owned by the caller's stack: counting would change nothing.
-  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE OnStartBinding(DWORD, IBinding*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetPriority(LONG*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE OnLowResource(DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE OnProgress(ULONG progress, ULONG maximum, ULONG, LPCWSTR) override {
-    try {
-      if (progress_) progress_(DownloadProgress(progress, maximum));
-    } catch (...) {
-      // Progress is only shown; a failure to show it does not stop the download.
-    }
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE OnStopBinding(HRESULT, LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetBindInfo(DWORD* flags, BINDINFO*) override {
-    // Always from the server: a cached copy could be an older bank.
-    if (flags) *flags |= BINDF_GETNEWESTVERSION | BINDF_NOWRITECACHE | BINDF_PRAGMA_NO_CACHE;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE OnObjectAvailable(REFIID, IUnknown*) override { return E_NOTIMPL; }
-
- private:
-  const std::function<void(int)>& progress_;
-};
 
 }  // namespace
 
@@ -92,10 +48,9 @@ DownloadResult DownloadBank(std::string_view address, std::string_view bankPath,
   // A file left by an earlier run is no download of this one.
   DeleteFileW(part.c_str());
 
-  const ComInit com;
-  ProgressCallback callback(progress);
-  const std::wstring wideUrl = WidePath(*url);
-  const HRESULT hr = URLDownloadToFileW(nullptr, wideUrl.c_str(), part.c_str(), 0, &callback);
+  const HRESULT hr = DownloadUrlToFile(*url, partPath, [&progress](std::int64_t done, std::int64_t maximum) {
+    if (progress) progress(DownloadProgress(done, maximum));
+  });
   if (FAILED(hr)) {
     DeleteFileW(part.c_str());
     return DownloadResult::kFailed;

@@ -16,10 +16,6 @@ namespace yz {
 // stranger can ever answer for it.
 inline constexpr std::string_view kAnnouncementUrl = "http://bbs.yanzhou.example/thread-10870471-1-1.html";
 
-// The label's two texts.
-inline constexpr std::string_view kNewBankOffer = "有新题库，点我更新";
-inline constexpr std::string_view kBankIsLatest = "当前为最新版本";
-
 struct VersionCheck {
   std::string localVersion;                 // the bank file's "版本：" field
   std::optional<Announcement> announcement;  // nothing when the page said nothing usable

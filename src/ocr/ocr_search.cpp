@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ocr/encodings.h"
+#include "web/url_encoding.h"
 
 namespace yz {
 namespace {

@@ -1,23 +1,32 @@
 // The OCR search: captures the configured rectangle, has the service read
-// it and writes the first two lines into 编辑框_截图搜索, whose change then
-// searches the bank. Home runs it on the UI thread, the button on a worker.
+// it and hands the first two lines to the window that started it, whose
+// search box then searches the bank. Home runs it on the UI thread, the
+// button on a worker.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ocr/ocr_search.h"
 
 namespace yz {
 
-class MainWindow;
+// What a run needs from the window that starts it. The references outlive
+// every run (they are the process-wide state's); the functions are called on
+// the UI thread.
+struct OcrHost {
+  const std::string& runDirectory;  // where "jtpz.txt" and "sss.bmp" live
+  const std::string& apiBase;       // the service, unless "jtpz.txt" names another
+  std::atomic<std::uint64_t>& runs;  // runs begun; only the newest shows its outcome
+  // The settings lack a key: open the configuration and say so.
+  std::function<void()> askForSettings;
+  // The run's outcome, which the host shows unless a newer run has begun.
+  std::function<void(std::uint64_t run, const OcrOutcome& outcome)> showOutcome;
+};
 
-// One run. The controls are written only through the UI thread, and only
-// by the newest run: an older one that ends later changes nothing.
-void RunOcrSearch(MainWindow& window);
-
-// What 透明标签_用时 shows for an outcome: "用时:3秒" for a recognition,
-// else a few words on what failed; the tool tip says more.
-std::string OcrOutcomeLabel(const OcrOutcome& outcome);
-std::string OcrOutcomeDetail(const OcrOutcome& outcome);
+// One run. The host hears of it only through the UI thread.
+void RunOcrSearch(const OcrHost& host);
 
 }  // namespace yz

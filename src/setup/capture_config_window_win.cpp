@@ -1,22 +1,21 @@
 #include "setup/capture_config_window_win.h"
 
-#include "ocr/capture_settings.h"
-#include "ocr/capture_win.h"
-#include "ocr/screenshot_file.h"
+#include "capture/capture_settings.h"
+#include "capture/screen_capture_win.h"
+#include "capture/screenshot_file.h"
 #include "setup/region_selector_window_win.h"
-#include "toolkit/runtime.h"
+#include "toolkit/files.h"
 #include "toolkit/shell_win.h"
 
 namespace yz {
 namespace {
 
 using ui::Kind;
-
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGrey = RGB(128, 128, 128);
-constexpr COLORREF kLightGrey = RGB(192, 192, 192);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+using ui::kBlack;
+using ui::kBlue;
+using ui::kGrey;
+using ui::kLightGrey;
+using ui::kRed;
 constexpr ui::Font kLightFont = {.face = "微软雅黑 Light", .height = 12, .weight = 290};
 
 ui::ControlLayout EdgeLabel(std::string_view name, int top, std::string_view text) {
@@ -76,6 +75,37 @@ ui::WindowLayout CaptureConfigLayout() {
 
 }  // namespace
 
+void CaptureConfigWindow::EdgeBoxes::Show(const CaptureSettings& settings) {
+  left.SetText(settings.left);
+  top.SetText(settings.top);
+  width.SetText(settings.width);
+  height.SetText(settings.height);
+}
+
+void CaptureConfigWindow::EdgeBoxes::Show(const Rect& rectangle) {
+  left.SetText(EdgeText(rectangle.left));
+  top.SetText(EdgeText(rectangle.top));
+  width.SetText(EdgeText(rectangle.width));
+  height.SetText(EdgeText(rectangle.height));
+}
+
+void CaptureConfigWindow::EdgeBoxes::Into(CaptureSettings& settings) const {
+  settings.left = left.Text();
+  settings.top = top.Text();
+  settings.width = width.Text();
+  settings.height = height.Text();
+}
+
+std::optional<Rect> CaptureConfigWindow::EdgeBoxes::Marked() const {
+  const std::string leftText = left.Text();
+  const Rect marked{.left = EdgeNumber(leftText),
+                    .top = EdgeNumber(top.Text()),
+                    .width = EdgeNumber(width.Text()),
+                    .height = EdgeNumber(height.Text())};
+  if (leftText.empty() || marked.width <= 0 || marked.height <= 0) return std::nullopt;
+  return marked;
+}
+
 CaptureConfigWindow::CaptureConfigWindow(const std::string& runDirectory)
     : runDirectory_(runDirectory), window_(CaptureConfigLayout()) {
   selector_ = std::make_unique<RegionSelectorWindow>(*this, runDirectory_);
@@ -94,48 +124,33 @@ CaptureConfigWindow::CaptureConfigWindow(const std::string& runDirectory)
 CaptureConfigWindow::~CaptureConfigWindow() = default;
 
 void CaptureConfigWindow::OnCreated() {
-  const CaptureSettings settings = ReadCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile));
-  read_ = settings;
-  window_["编辑框_APIKEY"].SetText(settings.apiKey);
-  window_["编辑框_SECRETKEY"].SetText(settings.secretKey);
-  window_["编辑框_左边"].SetText(settings.left);
-  window_["编辑框_顶边"].SetText(settings.top);
-  window_["编辑框_右边"].SetText(settings.width);
-  window_["编辑框_底边"].SetText(settings.height);
+  read_ = ReadCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile));
+  apiKeyBox_.SetText(read_.apiKey);
+  secretKeyBox_.SetText(read_.secretKey);
+  edges_.Show(read_);
 }
 
-void CaptureConfigWindow::SetEdges(const Rect& rectangle) {
-  window_["编辑框_左边"].SetText(EdgeText(rectangle.left));
-  window_["编辑框_顶边"].SetText(EdgeText(rectangle.top));
-  window_["编辑框_右边"].SetText(EdgeText(rectangle.width));
-  window_["编辑框_底边"].SetText(EdgeText(rectangle.height));
-}
+void CaptureConfigWindow::SetEdges(const Rect& rectangle) { edges_.Show(rectangle); }
 
 void CaptureConfigWindow::Save() {
   // Saving says nothing, on success or failure; a failed write keeps the old file.
   CaptureSettings settings = read_;
-  settings.apiKey = window_["编辑框_APIKEY"].Text();
-  settings.secretKey = window_["编辑框_SECRETKEY"].Text();
-  settings.left = window_["编辑框_左边"].Text();
-  settings.top = window_["编辑框_顶边"].Text();
-  settings.width = window_["编辑框_右边"].Text();
-  settings.height = window_["编辑框_底边"].Text();
+  settings.apiKey = apiKeyBox_.Text();
+  settings.secretKey = secretKeyBox_.Text();
+  edges_.Into(settings);
   WriteCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile), settings);
 }
 
 void CaptureConfigWindow::TestCapture() {
-  const std::string left = window_["编辑框_左边"].Text();
-  const std::int32_t width = EdgeNumber(window_["编辑框_右边"].Text());
-  const std::int32_t height = EdgeNumber(window_["编辑框_底边"].Text());
-  if (left.empty() || width <= 0 || height <= 0) {
+  const std::optional<Rect> marked = edges_.Marked();
+  if (!marked) {
     ShowMessage("请先选取截图范围");
     return;
   }
-  const std::string picture =
-      CaptureScreenToBmp(EdgeNumber(left), EdgeNumber(window_["编辑框_顶边"].Text()), width, height);
+  const std::string picture = CaptureScreenToBmp(marked->left, marked->top, marked->width, marked->height);
   WriteScreenshotFile(PathIn(runDirectory_, kScreenshotFile), picture);
   // The bytes captured here, not the file: another capture may have written it since.
-  window_["图片框1"].SetPicture(picture);
+  pictureBox_.SetPicture(picture);
 }
 
 }  // namespace yz

@@ -6,10 +6,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "ocr/capture_settings.h"
+#include "capture/capture_settings.h"
 #include "toolkit/geometry.h"
 #include "toolkit/window_win.h"
 
@@ -41,6 +42,24 @@ class CaptureConfigWindow {
   std::function<void(std::string_view url)> openUrl;
 
  private:
+  // The four edge boxes: left, top, and under 右边 and 底边 the width and the
+  // height. They show the file's texts as they are; a marked rectangle
+  // writes numbers.
+  struct EdgeBoxes {
+    ui::Control& left;
+    ui::Control& top;
+    ui::Control& width;
+    ui::Control& height;
+
+    void Show(const CaptureSettings& settings);
+    void Show(const Rect& rectangle);
+    // Their texts into the settings' edges.
+    void Into(CaptureSettings& settings) const;
+    // The rectangle they hold; nothing before one is marked (no left edge,
+    // or no area).
+    std::optional<Rect> Marked() const;
+  };
+
   void OnCreated();
   void Save();
   void TestCapture();
@@ -48,6 +67,10 @@ class CaptureConfigWindow {
   const std::string& runDirectory_;
   CaptureSettings read_;  // as read: what the window does not show is saved back as it was
   ui::Window window_;
+  ui::Control& apiKeyBox_ = window_["编辑框_APIKEY"];
+  ui::Control& secretKeyBox_ = window_["编辑框_SECRETKEY"];
+  ui::Control& pictureBox_ = window_["图片框1"];
+  EdgeBoxes edges_{window_["编辑框_左边"], window_["编辑框_顶边"], window_["编辑框_右边"], window_["编辑框_底边"]};
   std::unique_ptr<RegionSelectorWindow> selector_;
 };
 

@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "app/translucency_win.h"
-#include "ocr/capture_win.h"
-#include "ocr/screenshot_file.h"
+#include "capture/screen_capture_win.h"
+#include "capture/screenshot_file.h"
 #include "setup/capture_config_window_win.h"
-#include "toolkit/runtime.h"
-#include "toolkit/ui_win.h"
+#include "toolkit/files.h"
+#include "toolkit/translucency_win.h"
+#include "toolkit/ui_thread_win.h"
 
 namespace yz {
 namespace {
@@ -17,8 +17,8 @@ using ui::Kind;
 constexpr std::string_view kFrame = "外形框1";
 constexpr int kHandleSize = 8;
 // The system command that runs the move-or-size loop: SC_SIZE plus the
-// WMSZ_ edge 1 to 8, or plus 9 to move.
-constexpr WPARAM kMoveFrame = 0xF009;
+// WMSZ_ edge to size from, or plus 9, one past the last edge, to move.
+constexpr WPARAM kMoveFrame = SC_SIZE + WMSZ_BOTTOMRIGHT + 1;
 
 struct HandleBox {
   std::string_view name;
@@ -29,14 +29,14 @@ struct HandleBox {
 
 // In the order the boxes are shown and hidden.
 constexpr std::array<HandleBox, kHandleCount> kHandleBoxes = {{
-    {"外形框2", Handle::kTopLeft, 0xF004, ui::Cursor::kSizeNwse},
-    {"外形框3", Handle::kBottomLeft, 0xF007, ui::Cursor::kSizeNesw},
-    {"外形框4", Handle::kLeft, 0xF001, ui::Cursor::kSizeWe},
-    {"外形框5", Handle::kTop, 0xF003, ui::Cursor::kSizeNs},
-    {"外形框6", Handle::kTopRight, 0xF005, ui::Cursor::kSizeNesw},
-    {"外形框7", Handle::kRight, 0xF002, ui::Cursor::kSizeWe},
-    {"外形框8", Handle::kBottom, 0xF006, ui::Cursor::kSizeNs},
-    {"外形框12", Handle::kBottomRight, 0xF008, ui::Cursor::kSizeNwse},
+    {"外形框2", Handle::kTopLeft, SC_SIZE + WMSZ_TOPLEFT, ui::Cursor::kSizeNwse},
+    {"外形框3", Handle::kBottomLeft, SC_SIZE + WMSZ_BOTTOMLEFT, ui::Cursor::kSizeNesw},
+    {"外形框4", Handle::kLeft, SC_SIZE + WMSZ_LEFT, ui::Cursor::kSizeWe},
+    {"外形框5", Handle::kTop, SC_SIZE + WMSZ_TOP, ui::Cursor::kSizeNs},
+    {"外形框6", Handle::kTopRight, SC_SIZE + WMSZ_TOPRIGHT, ui::Cursor::kSizeNesw},
+    {"外形框7", Handle::kRight, SC_SIZE + WMSZ_RIGHT, ui::Cursor::kSizeWe},
+    {"外形框8", Handle::kBottom, SC_SIZE + WMSZ_BOTTOM, ui::Cursor::kSizeNs},
+    {"外形框12", Handle::kBottomRight, SC_SIZE + WMSZ_BOTTOMRIGHT, ui::Cursor::kSizeNwse},
 }};
 
 // After hiding the overlay the windows beneath need a moment to draw
@@ -47,7 +47,7 @@ ui::WindowLayout RegionSelectorLayout() {
   ui::WindowLayout layout{.name = "RegionSelectorWindow", .title = "选取范围", .width = 380, .height = 250,
                           .controls = {}, .borderless = true, .scaled = false, .topmost = true};
   layout.controls.push_back({.name = kFrame, .kind = Kind::ShapeBox, .left = 80, .top = 40, .width = 192,
-                             .height = 136, .outlineColor = RGB(255, 0, 0), .outlineWidth = 2, .cursor = ui::Cursor::kArrow});
+                             .height = 136, .outlineColor = ui::kRed, .outlineWidth = 2, .cursor = ui::Cursor::kArrow});
   for (const HandleBox& box : kHandleBoxes) {
     layout.controls.push_back({.name = box.name, .kind = Kind::ShapeBox, .left = 0, .top = 0, .width = kHandleSize,
                                .height = kHandleSize, .cursor = box.cursor});
@@ -58,17 +58,18 @@ ui::WindowLayout RegionSelectorLayout() {
 }  // namespace
 
 RegionSelectorWindow::RegionSelectorWindow(CaptureConfigWindow& config, const std::string& runDirectory)
-    : config_(config), runDirectory_(runDirectory), window_(RegionSelectorLayout()) {
+    : config_(config), runDirectory_(runDirectory), window_(RegionSelectorLayout()), frame_(window_[kFrame]) {
+  for (const HandleBox& box : kHandleBoxes) handles_.push_back(&window_[box.name]);
   window_.onCreated = [this] { OnCreated(); };
   window_.onLeftButtonDown = [this](ui::ScreenPoint p) { press_ = {p.x, p.y}; };
   window_.onLeftButtonUp = [this](ui::ScreenPoint p) { Release({p.x, p.y}); };
   window_.onKeyDown = [this](UINT key) {
     if (key == VK_ESCAPE) window_.Destroy();
   };
-  window_[kFrame].onLeftButtonDown = [this] { Track(kMoveFrame); };
-  window_[kFrame].onDoubleClicked = [this] { TakeFrame(); };
-  for (const HandleBox& box : kHandleBoxes) {
-    window_[box.name].onLeftButtonDown = [this, command = box.command] { Track(command); };
+  frame_.onLeftButtonDown = [this] { Track(kMoveFrame); };
+  frame_.onDoubleClicked = [this] { TakeFrame(); };
+  for (size_t k = 0; k < kHandleBoxes.size(); ++k) {
+    handles_[k]->onLeftButtonDown = [this, command = kHandleBoxes[k].command] { Track(command); };
   }
 }
 
@@ -90,12 +91,12 @@ void RegionSelectorWindow::OnCreated() {
 }
 
 void RegionSelectorWindow::SetBoxesVisible(bool visible) {
-  window_[kFrame].SetVisible(visible);
-  for (const HandleBox& box : kHandleBoxes) window_[box.name].SetVisible(visible);
+  frame_.SetVisible(visible);
+  for (ui::Control* handle : handles_) handle->SetVisible(visible);
 }
 
 Rect RegionSelectorWindow::Frame() {
-  Rect frame = window_[kFrame].Bounds();
+  Rect frame = frame_.Bounds();
   const Point origin = Origin();
   frame.left += origin.x;
   frame.top += origin.y;
@@ -106,21 +107,21 @@ void RegionSelectorWindow::Release(Point release) {
   SetBoxesVisible(true);
   const Point origin = Origin();
   const Rect frame = FrameFromDrag({press_.x - origin.x, press_.y - origin.y},
-                                   {release.x - origin.x, release.y - origin.y}, window_[kFrame].Bounds());
-  window_[kFrame].SetBounds(frame.left, frame.top, frame.width, frame.height);
+                                   {release.x - origin.x, release.y - origin.y}, frame_.Bounds());
+  frame_.SetBounds(frame.left, frame.top, frame.width, frame.height);
   LayoutHandles();
 }
 
 void RegionSelectorWindow::Track(WPARAM command) {
-  window_[kFrame].Send(WM_SYSCOMMAND, command, 0);
+  frame_.Send(WM_SYSCOMMAND, command, 0);
   LayoutHandles();
 }
 
 void RegionSelectorWindow::LayoutHandles() {
-  const std::array<Point, kHandleCount> at = HandlePositions(window_[kFrame].Bounds(), kHandleSize, kHandleSize);
-  for (const HandleBox& box : kHandleBoxes) {
-    const Point p = at[static_cast<int>(box.handle)];
-    window_[box.name].MoveTo(p.x, p.y);
+  const std::array<Point, kHandleCount> at = HandlePositions(frame_.Bounds(), kHandleSize, kHandleSize);
+  for (size_t k = 0; k < kHandleBoxes.size(); ++k) {
+    const Point p = at[static_cast<int>(kHandleBoxes[k].handle)];
+    handles_[k]->MoveTo(p.x, p.y);
   }
 }
 

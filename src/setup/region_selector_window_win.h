@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "setup/region_geometry.h"
 #include "toolkit/window_win.h"
@@ -47,6 +48,8 @@ class RegionSelectorWindow {
   CaptureConfigWindow& config_;
   const std::string& runDirectory_;
   ui::Window window_;
+  ui::Control& frame_;  // the red frame
+  std::vector<ui::Control*> handles_;  // its eight handles, in the order of their table
   // The press of the last drag on the background, screen pixels; it
   // outlives the window.
   Point press_;

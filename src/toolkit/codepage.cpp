@@ -1,5 +1,7 @@
 #include "toolkit/codepage.h"
 
+#include "toolkit/text.h"
+
 namespace yz {
 namespace {
 
@@ -51,6 +53,10 @@ std::string FromUtf16Lossy(std::u16string_view text, CodePage to) {
     i += n;
   }
   return whole;
+}
+
+std::string GbkFromUtf8(std::string_view utf8) {
+  return FromUtf16Lossy(ToUtf16Lossy(TextFromBytes(utf8), CodePage::kUtf8), CodePage::kGbk);
 }
 
 }  // namespace yz

@@ -28,4 +28,8 @@ inline std::string Utf8ToGbk(std::string_view utf8) {
   return FromUtf16(ToUtf16(utf8, CodePage::kUtf8), CodePage::kGbk);
 }
 
+// UTF-8 to GBK, up to the first zero byte: a broken sequence or a character
+// GBK lacks becomes "?", the rest is kept.
+std::string GbkFromUtf8(std::string_view utf8);
+
 }  // namespace yz

@@ -11,11 +11,17 @@ namespace yz {
 
 using UniqueDc = Unique<HDC, nullptr, &DeleteDC>;              // CreateCompatibleDC
 using UniqueBitmap = Unique<HBITMAP, nullptr, &DeleteObject>;  // CreateCompatibleBitmap, CreateDIBSection
+using UniqueFont = Unique<HFONT, nullptr, &DeleteObject>;      // CreateFont
+using UniqueBrush = Unique<HBRUSH, nullptr, &DeleteObject>;    // CreateSolidBrush
+using UniquePen = Unique<HPEN, nullptr, &DeleteObject>;        // CreatePen
 
-// GetDC / ReleaseDC of a window, or of the whole screen for a null window.
+// GetDC / ReleaseDC of a window's client area, or of the whole screen for a
+// null window; with kWholeWindow, GetWindowDC: the frame included.
 class WindowDc {
  public:
-  explicit WindowDc(HWND window = nullptr) : window_(window), dc_(GetDC(window)) {}
+  enum Area { kClientArea, kWholeWindow };
+  explicit WindowDc(HWND window = nullptr, Area area = kClientArea)
+      : window_(window), dc_(area == kWholeWindow ? GetWindowDC(window) : GetDC(window)) {}
   ~WindowDc() {
     if (dc_) ReleaseDC(window_, dc_);
   }
@@ -26,6 +32,22 @@ class WindowDc {
 
  private:
   HWND window_;
+  HDC dc_;
+};
+
+// BeginPaint / EndPaint of a window's WM_PAINT.
+class PaintDc {
+ public:
+  explicit PaintDc(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+  ~PaintDc() { EndPaint(window_, &paint_); }
+  PaintDc(const PaintDc&) = delete;
+  PaintDc& operator=(const PaintDc&) = delete;
+  HDC get() const { return dc_; }
+  const RECT& area() const { return paint_.rcPaint; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
   HDC dc_;
 };
 

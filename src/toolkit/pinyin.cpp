@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "toolkit/text.h"
+
 namespace yz {
 namespace {
 
@@ -45,6 +47,27 @@ std::string Pinyin(std::string_view character, int n) {
 char PinyinInitial(unsigned char lead, unsigned char trail) {
   const int at = PositionOf(lead, trail);
   return at < 0 ? 0 : kInitials[at];
+}
+
+void AppendPinyinInitials(std::string& key, std::string_view text) {
+  for (size_t k = 0; k < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[k]);
+    if (lead < 0x80) {
+      key.push_back(static_cast<char>(lead));
+      ++k;
+      continue;
+    }
+    if (k + 1 < text.size() && IsLeadByte(text[k + 1])) {
+      if (char initial = PinyinInitial(lead, static_cast<unsigned char>(text[k + 1]))) key.push_back(initial);
+    }
+    k += 2;
+  }
+}
+
+std::string PinyinInitials(std::string_view text) {
+  std::string key;
+  AppendPinyinInitials(key, text);
+  return key;
 }
 
 }  // namespace yz

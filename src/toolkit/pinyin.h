@@ -1,4 +1,5 @@
-// Readings of the GB2312 ideographs (lead 0xB0-0xF7, trail 0xA1-0xFE).
+// Readings of the GB2312 ideographs (lead 0xB0-0xF7, trail 0xA1-0xFE), and
+// the pinyin-initials keys made of them.
 #pragma once
 
 #include <string>
@@ -11,7 +12,13 @@ namespace yz {
 std::string Pinyin(std::string_view character, int n = 1);
 
 // The first letter of the first reading, or 0 when the character has none.
-// The search builds its keys from this.
 char PinyinInitial(unsigned char lead, unsigned char trail);
+
+// The pinyin-initials key of a text, which the search compares typed initials
+// with: single-byte characters unchanged, the first letter of the first
+// reading for each Chinese character, nothing for other double-byte
+// characters. Appended to key, or returned.
+void AppendPinyinInitials(std::string& key, std::string_view text);
+std::string PinyinInitials(std::string_view text);
 
 }  // namespace yz

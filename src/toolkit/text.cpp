@@ -75,10 +75,30 @@ std::string TextFromBytes(std::string_view bytes) {
   return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
-std::string_view TrimAsciiSpaces(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+std::string_view Trim(std::string_view text, std::string_view asciiBlanks, bool ideographicSpace) {
+  constexpr std::string_view kIdeographicSpace = "\xA1\xA1";
+  for (;;) {
+    if (!text.empty() && asciiBlanks.find(text.front()) != std::string_view::npos) {
+      text.remove_prefix(1);
+    } else if (ideographicSpace && text.starts_with(kIdeographicSpace)) {
+      text.remove_prefix(2);
+    } else {
+      break;
+    }
+  }
+  for (;;) {
+    // A trail byte is never below 0x40, so an ASCII blank at the end is a
+    // character of its own.
+    if (!text.empty() && asciiBlanks.find(text.back()) != std::string_view::npos) {
+      text.remove_suffix(1);
+    } else if (ideographicSpace && text.ends_with(kIdeographicSpace) &&
+               CutOnCharacter(text, text.size() - 2).size() == text.size() - 2) {
+      text.remove_suffix(2);
+    } else {
+      break;
+    }
+  }
+  return text;
 }
 
 std::string UpperCase(std::string_view text) {
@@ -91,6 +111,14 @@ std::string UpperCase(std::string_view text) {
     }
   }
   return out;
+}
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && StartsWithIgnoringAsciiCase(a, b);
+}
+
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && MatchesFolded(text, 0, prefix);
 }
 
 std::string HalfWidth(std::string_view text) {

@@ -39,12 +39,20 @@ std::string_view CutOnCharacter(std::string_view text, size_t limit);
 // Bytes taken as text: up to the first zero byte.
 std::string TextFromBytes(std::string_view bytes);
 
-// Without its leading and trailing ASCII spaces (0x20); tabs and other
-// white space stay.
-std::string_view TrimAsciiSpaces(std::string_view text);
+// Without the leading and trailing bytes that asciiBlanks holds (ASCII
+// bytes only; by default the space 0x20 alone, so tabs and line breaks stay)
+// and, with ideographicSpace, the ideographic space A1A1 too, where it is a
+// character of its own rather than a trail byte and the next lead.
+std::string_view Trim(std::string_view text, std::string_view asciiBlanks = " ", bool ideographicSpace = false);
 
 // a-z to A-Z, outside double-byte characters.
 std::string UpperCase(std::string_view text);
+
+// Whether the texts are equal, or the text starts with the prefix, when
+// ASCII letters outside double-byte characters are folded (as Find's
+// ignoreCase): header names, schemes, charset names.
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
 
 // Full-width forms to single bytes: A3A1-A3FE to 0x21-0x7E, the ideographic
 // space A1A1 to a space, A1AB to "~", A1EE and A1EF to "*".

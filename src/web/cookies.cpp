@@ -11,10 +11,6 @@ namespace {
 constexpr std::string_view kIdeographicSpace = "\xA1\xA1";
 constexpr std::string_view kLineBreak = "\r\n";
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && Find(a, b, 1, true) == 1;
-}
-
 // Every character but ASCII and ideographic spaces.
 std::string WithoutSpaces(std::string_view text) {
   std::string out;
@@ -28,41 +24,18 @@ std::string WithoutSpaces(std::string_view text) {
   return out;
 }
 
-std::string CookieName(std::string_view item) { return TrimSpaces(item.substr(0, item.find('='))); }
+std::string CookieName(std::string_view item) { return std::string(Trim(item.substr(0, item.find('=')), " ", true)); }
 
 }  // namespace
 
-std::string TrimSpaces(std::string_view text) {
-  for (;;) {
-    if (text.starts_with(' ')) {
-      text.remove_prefix(1);
-    } else if (text.starts_with(kIdeographicSpace)) {
-      text.remove_prefix(2);
-    } else {
-      break;
-    }
-  }
-  for (;;) {
-    if (text.ends_with(' ')) {
-      text.remove_suffix(1);
-    } else if (text.ends_with(kIdeographicSpace) && CutOnCharacter(text, text.size() - 2).size() == text.size() - 2) {
-      // Only when A1A1 is a character of its own, not a trail byte and a lead.
-      text.remove_suffix(2);
-    } else {
-      break;
-    }
-  }
-  return std::string(text);
-}
-
 std::string HeaderName(std::string_view line) {
   const size_t colon = line.find(':');
-  return colon == std::string_view::npos ? std::string() : TrimSpaces(line.substr(0, colon));
+  return colon == std::string_view::npos ? std::string() : std::string(Trim(line.substr(0, colon), " ", true));
 }
 
 std::string HeaderValue(std::string_view line) {
   const size_t colon = line.find(':');
-  return colon == std::string_view::npos ? std::string() : TrimSpaces(line.substr(colon + 1));
+  return colon == std::string_view::npos ? std::string() : std::string(Trim(line.substr(colon + 1), " ", true));
 }
 
 std::string WithDefaultHeaders(std::string_view headers, std::initializer_list<std::string_view> defaults) {
@@ -78,7 +51,7 @@ std::string WithDefaultHeaders(std::string_view headers, std::initializer_list<s
   });
   for (std::string_view line : defaults) {
     const std::string name = HeaderName(line);
-    if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameLetters(n, name); })) add(line);
+    if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameIgnoringAsciiCase(n, name); })) add(line);
   }
   return block;
 }
@@ -108,9 +81,9 @@ std::string WinInetRequestHeaders(std::string_view url) {
 }
 
 std::optional<std::string> SetCookiePair(std::string_view line) {
-  if (!SameLetters(HeaderName(line), "Set-Cookie")) return std::nullopt;
+  if (!SameIgnoringAsciiCase(HeaderName(line), "Set-Cookie")) return std::nullopt;
   const std::string value = HeaderValue(line);
-  return TrimSpaces(std::string_view(value).substr(0, value.find(';')));
+  return std::string(Trim(std::string_view(value).substr(0, value.find(';')), " ", true));
 }
 
 ResponseHeaderFacts ReadResponseHeaders(std::string_view headers, const std::function<void()>& afterEachLine) {
@@ -120,7 +93,7 @@ ResponseHeaderFacts ReadResponseHeaders(std::string_view headers, const std::fun
       if (!facts.cookies.empty()) facts.cookies += "; ";
       facts.cookies += *pair;
     }
-    if (SameLetters(HeaderName(line), "Location")) facts.location = HeaderValue(line);
+    if (SameIgnoringAsciiCase(HeaderName(line), "Location")) facts.location = HeaderValue(line);
     if (afterEachLine) afterEachLine();
   });
   return facts;

@@ -11,10 +11,6 @@
 
 namespace yz {
 
-// ASCII spaces and ideographic spaces (A1A1) off both ends; tabs and line
-// breaks stay.
-std::string TrimSpaces(std::string_view text);
-
 // The text before the line's first ":", and the text after it, both trimmed;
 // empty when the line has no ":".
 std::string HeaderName(std::string_view line);

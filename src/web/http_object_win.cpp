@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ocr/encodings.h"
+#include "toolkit/base64.h"
 #include "toolkit/com_win.h"
 #include "toolkit/text.h"
 #include "toolkit/wide_win.h"
@@ -20,12 +20,14 @@ constexpr long kEnableRedirects = 6;
 constexpr long kIgnoreAllCertificateErrors = 0x3300;
 constexpr HRESULT kWinHttpTimeout = HRESULT_FROM_WIN32(12002);  // ERROR_WINHTTP_TIMEOUT
 
-const wchar_t* Verb(int method) {
+const wchar_t* Verb(HttpMethod method) {
   switch (method) {
-    case 1: return L"POST";
-    case 2: return L"HEAD";
-    default: return L"GET";
+    case HttpMethod::kPost: return L"POST";
+    case HttpMethod::kHead: return L"HEAD";
+    case HttpMethod::kGet:
+    case HttpMethod::kPut: break;
   }
+  return L"GET";
 }
 
 }  // namespace
@@ -53,9 +55,9 @@ std::string HttpFetchObject(std::string_view url, const HttpObjectOptions& optio
   // The object's own receive time-out is not honoured on a synchronous
   // request under Wine, so the request runs asynchronously and the wait for
   // its response carries the time-out.
-  std::int64_t seconds = options.timeoutSeconds >= 1 ? options.timeoutSeconds : 15;
+  const long seconds = options.timeoutSeconds >= 1 ? options.timeoutSeconds : 15;
   if (options.timeoutSeconds != -1) {
-    const auto ms = static_cast<long>(std::min<std::int64_t>(seconds * 1000, INT32_MAX));
+    const auto ms = static_cast<long>(TimeoutMilliseconds(seconds));
     CallByName(r, L"SetTimeouts", {Variant(ms), Variant(ms), Variant(ms), Variant(ms)});
   }
   if (!options.proxy.empty()) CallByName(r, L"SetProxy", {Variant(2L), Variant(Wide(options.proxy))});
@@ -85,7 +87,7 @@ std::string HttpFetchObject(std::string_view url, const HttpObjectOptions& optio
   Variant arrived;
   const HRESULT waited = options.timeoutSeconds == -1
                              ? CallByName(r, L"WaitForResponse", {}, &arrived)
-                             : CallByName(r, L"WaitForResponse", {Variant(static_cast<long>(std::min<std::int64_t>(seconds, INT32_MAX)))}, &arrived);
+                             : CallByName(r, L"WaitForResponse", {Variant(seconds)}, &arrived);
   if (FAILED(waited)) return failed(waited);
   if (!arrived.AsLong()) {
     CallByName(r, L"Abort");
@@ -100,7 +102,7 @@ std::string HttpFetchObject(std::string_view url, const HttpObjectOptions& optio
   std::string bytes = responseBody.AsBytes();
   Variant announced;
   const bool shortBody = SUCCEEDED(CallByName(r, L"GetResponseHeader", {Variant(L"Content-Length")}, &announced)) &&
-                         LengthPromisesBody(options.method == 2, o.statusCode) &&
+                         LengthPromisesBody(options.method == HttpMethod::kHead, o.statusCode) &&
                          bytes.size() < static_cast<size_t>(std::max(announced.AsLong(), 0L));
   o.outcome = shortBody ? HttpObjectOutcome::kIncomplete : HttpObjectOutcome::kReplied;
   o.error = S_OK;

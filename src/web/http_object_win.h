@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "web/http_request.h"
+
 namespace yz {
 
 struct HttpObjectOptions {
-  int method = 0;            // 0 GET, 1 POST, 2 HEAD; any other value GET
+  HttpMethod method = HttpMethod::kGet;  // PUT goes out as GET
   std::string body{};          // sent as a string when bodyBytes is empty
   // Given (even empty): the received cookies are merged in (see
   // HttpObjectOutputs::sendCookies); a non-empty text is sent as Cookie.

@@ -9,7 +9,7 @@
 
 #include "toolkit/com_win.h"
 #include "toolkit/text.h"
-#include "toolkit/ui_win.h"
+#include "toolkit/ui_thread_win.h"
 #include "toolkit/unique_win.h"
 #include "toolkit/wide_win.h"
 #include "web/cookies.h"
@@ -25,19 +25,14 @@ namespace {
 using UniqueInternet = Unique<HINTERNET, nullptr, &WinHttpCloseHandle>;
 using Microsoft::WRL::ComPtr;
 
-// WinHTTP takes its time-outs as an int of milliseconds.
-DWORD TimeoutMs(int seconds) {
-  const std::int64_t ms = seconds > 0 ? std::int64_t{seconds} * 1000 : 30000;
-  return static_cast<DWORD>(std::min<std::int64_t>(ms, INT32_MAX));
-}
-
-const wchar_t* Verb(int method) {
+const wchar_t* Verb(HttpMethod method) {
   switch (method) {
-    case 1: return L"POST";
-    case 2: return L"HEAD";
-    case 3: return L"PUT";
-    default: return L"GET";
+    case HttpMethod::kPost: return L"POST";
+    case HttpMethod::kHead: return L"HEAD";
+    case HttpMethod::kPut: return L"PUT";
+    case HttpMethod::kGet: break;
   }
+  return L"GET";
 }
 
 bool SetDword(HINTERNET handle, DWORD option, DWORD value) {
@@ -110,8 +105,7 @@ std::string DecodeDeclaredCharset(std::string_view body, const std::string& page
   RegexObject regex;
   if (!regex.Execute("<meta.+?charset=[^\\w]?([-\\w]+)", CutOnCharacter(page, 1024))) return page;
   const std::string charset = regex.SubMatchText(1, 1);
-  auto is = [&](std::string_view name) { return charset.size() == name.size() && Find(charset, name, 1, true) == 1; };
-  if (charset.empty() || is("gbk") || is("gb2312")) return page;
+  if (charset.empty() || SameIgnoringAsciiCase(charset, "gbk") || SameIgnoringAsciiCase(charset, "gb2312")) return page;
   const std::wstring wideCharset = Wide(charset);
   const std::string_view text = body.substr(0, page.size());
   std::wstring decoded = DecodeWithStream(text, wideCharset);
@@ -144,11 +138,13 @@ std::string WinHttpFailureText(WinHttpFailure failure) {
 std::string HttpFetchWinHttp(std::string_view url, const WinHttpOptions& options, WinHttpOutputs* out) {
   WinHttpOutputs ignored;
   WinHttpOutputs& o = out ? *out : ignored;
-  auto fail = [&](WinHttpFailure failure) {
+  auto fail = [&](WinHttpFailure failure, DWORD error = GetLastError()) {
     o.failure = failure;
     o.statusText = WinHttpFailureText(failure);
+    o.systemError = error;
     return std::string();
   };
+  o.systemError = 0;
 
   if (!WinHttpCheckPlatform()) return fail(WinHttpFailure::kNoWinHttp);
   const std::wstring wideUrl = Wide(url);
@@ -179,7 +175,7 @@ std::string HttpFetchWinHttp(std::string_view url, const WinHttpOptions& options
 
   // The receive time-out alone does not bound the wait for a silent server
   // (not under Wine, at least): the response time-out does.
-  const DWORD timeout = TimeoutMs(options.timeoutSeconds);
+  const DWORD timeout = TimeoutMilliseconds(options.timeoutSeconds > 0 ? options.timeoutSeconds : 30);
   if (!WinHttpSetTimeouts(request.get(), timeout, timeout, timeout, timeout) ||
       !SetDword(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, timeout)) {
     return fail(WinHttpFailure::kTimeouts);
@@ -216,9 +212,11 @@ std::string HttpFetchWinHttp(std::string_view url, const WinHttpOptions& options
 
   std::string body;
   bool broken = false;
+  DWORD readError = 0;
   for (;;) {
     DWORD available = 0;
     if (!WinHttpQueryDataAvailable(request.get(), &available)) {
+      readError = GetLastError();
       broken = true;
       break;
     }
@@ -227,6 +225,7 @@ std::string HttpFetchWinHttp(std::string_view url, const WinHttpOptions& options
     body.resize(at + available);
     DWORD read = 0;
     if (!WinHttpReadData(request.get(), body.data() + at, available, &read)) {
+      readError = GetLastError();
       body.resize(at);
       broken = true;
       break;
@@ -235,10 +234,10 @@ std::string HttpFetchWinHttp(std::string_view url, const WinHttpOptions& options
   }
   const DWORD status = NumberHeader(request.get(), WINHTTP_QUERY_STATUS_CODE).value_or(0);
   const std::optional<DWORD> announced = NumberHeader(request.get(), WINHTTP_QUERY_CONTENT_LENGTH);
-  if (announced && LengthPromisesBody(options.method == 2, static_cast<int>(status)) && body.size() < *announced) {
+  if (announced && LengthPromisesBody(options.method == HttpMethod::kHead, static_cast<int>(status)) && body.size() < *announced) {
     broken = true;
   }
-  if (broken) fail(WinHttpFailure::kReadFailed);
+  if (broken) fail(WinHttpFailure::kReadFailed, readError);
 
   bool headersRead = false;
   const std::string received = GbkFromWide(RawHeaders(request.get(), &headersRead));

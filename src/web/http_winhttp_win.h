@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "web/http_request.h"
+
 namespace yz {
 
 struct WinHttpOptions {
-  int method = 0;  // 0 GET, 1 POST, 2 HEAD, 3 PUT; any other value GET
+  HttpMethod method = HttpMethod::kGet;
   std::string body{};  // sent as its bytes
   // Given (even empty): WinHTTP's own cookie handling stays on, a non-empty
   // text goes out as a Cookie line, and the received cookies are merged in.
@@ -51,6 +53,9 @@ struct WinHttpOutputs {
   // text of a failure.
   std::string statusText{};
   WinHttpFailure failure = WinHttpFailure::kNone;
+  // The system's error code (GetLastError) of the call that failed, 0 when
+  // none did: what a tool tip can name beside the numbered text.
+  unsigned long systemError = 0;
   // Set only when a response arrived: a failure from 700 to 712 leaves the
   // fields below as they were. 713 (the body broke off, or came shorter
   // than its Content-Length) fills them with what did arrive.

@@ -9,6 +9,7 @@
 
 #include "toolkit/unique_win.h"
 #include "web/cookies.h"
+#include "web/http_request.h"
 #include "web/url.h"
 
 namespace yz {
@@ -28,26 +29,30 @@ std::string HttpFetchWinInet(std::string_view url, const WinInetOptions& options
   WinInetOutputs ignored;
   WinInetOutputs& o = out ? *out : ignored;
   o = {};
+  const auto failed = [&] {
+    o.systemError = GetLastError();
+    return std::string();
+  };
   const std::string agent(kClassicUserAgent);
   UniqueInternet internet(InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-  if (!internet) return {};
+  if (!internet) return failed();
   const std::string host = UrlHost(url);
   UniqueInternet connection(InternetConnectA(internet.get(), host.c_str(), static_cast<INTERNET_PORT>(UrlPort(url)),
                                              "", "", INTERNET_SERVICE_HTTP, 0, 0));
-  if (!connection) return {};
+  if (!connection) return failed();
   const bool secure = UrlIsSecure(url);
   const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE |
                       (secure ? INTERNET_FLAG_SECURE : INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS);
   const std::string path = UrlPath(url);
   UniqueInternet request(HttpOpenRequestA(connection.get(), "GET", path.c_str(), "HTTP/1.1", nullptr, nullptr, flags, 0));
-  if (!request) return {};
+  if (!request) return failed();
   // WinINet honours the receive time-out only when it is set on the request.
-  DWORD timeout = static_cast<DWORD>(std::min<std::int64_t>(std::int64_t{std::max(options.timeoutSeconds, 1)} * 1000, INT32_MAX));
+  DWORD timeout = TimeoutMilliseconds(std::max(options.timeoutSeconds, 1));
   for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
     InternetSetOptionA(request.get(), option, &timeout, sizeof timeout);
   }
   const std::string headers = WinInetRequestHeaders(url);
-  if (!HttpSendRequestA(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()), nullptr, 0)) return {};
+  if (!HttpSendRequestA(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()), nullptr, 0)) return failed();
   o.statusCode = static_cast<int>(NumberHeader(request.get(), HTTP_QUERY_STATUS_CODE).value_or(0));
 
   std::string body;
@@ -55,7 +60,10 @@ std::string HttpFetchWinInet(std::string_view url, const WinInetOptions& options
   bool broken = false;
   for (;;) {
     DWORD read = 0;
-    if (!InternetReadFile(request.get(), buffer, sizeof buffer, &read)) broken = true;
+    if (!InternetReadFile(request.get(), buffer, sizeof buffer, &read)) {
+      o.systemError = GetLastError();
+      broken = true;
+    }
     if (read == 0) break;
     body.append(buffer, read);
   }

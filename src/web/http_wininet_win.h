@@ -16,6 +16,9 @@ struct WinInetOptions {
 struct WinInetOutputs {
   int statusCode = 0;     // 0 when no response arrived
   bool complete = false;  // the response arrived, with all of its announced body
+  // The system's error code (GetLastError) of the call that failed, 0 when
+  // none did.
+  unsigned long systemError = 0;
 };
 
 // The body at url, redirects followed, never from the cache. Empty when no

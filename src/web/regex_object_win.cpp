@@ -1,7 +1,7 @@
 #include "web/regex_object_win.h"
 
-#include "bank/bank_file.h"
 #include "toolkit/text.h"
+#include "toolkit/text_markers.h"
 #include "toolkit/wide_win.h"
 
 namespace yz {

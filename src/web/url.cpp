@@ -19,7 +19,7 @@ std::string_view Authority(std::string_view url, size_t* end = nullptr) {
 
 }  // namespace
 
-bool UrlIsSecure(std::string_view url) { return Find(url.substr(0, 8), "https://", 1, true) == 1; }
+bool UrlIsSecure(std::string_view url) { return StartsWithIgnoringAsciiCase(url, "https://"); }
 
 std::string UrlHost(std::string_view url) {
   const std::string_view authority = Authority(url);
@@ -50,6 +50,21 @@ std::string UrlPath(std::string_view url) {
   std::string path = rest.starts_with('/') ? "" : "/";
   path += rest;
   return path;
+}
+
+std::optional<std::string> DownloadableAddress(std::string_view address) {
+  address = Trim(address);
+  const auto hasScheme = [&](std::string_view scheme) {
+    return address.size() > scheme.size() && StartsWithIgnoringAsciiCase(address, scheme);
+  };
+  const size_t schemeLength = hasScheme("http://") ? 7 : hasScheme("https://") ? 8 : 0;
+  if (schemeLength == 0) return std::nullopt;
+  const char host = address[schemeLength];
+  if (host == '/' || host == ':' || host == '?' || host == '#') return std::nullopt;
+  for (char c : address) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return std::nullopt;
+  }
+  return std::string(address);
 }
 
 }  // namespace yz

@@ -1,8 +1,10 @@
-// The parts of an address that a WinINet request needs. An address is
-// "scheme://authority" followed by the path and query; one without "://"
-// counts as http. These only split text: nothing is resolved or checked.
+// Addresses: the parts of one that a WinINet request needs, and whether the
+// tool fetches one at all. An address is "scheme://authority" followed by the
+// path and query; for the parts, one without "://" counts as http. The parts
+// only split text: nothing is resolved.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +24,10 @@ std::string UrlPath(std::string_view url);
 
 // Whether the address starts with "https://", in any letter case.
 bool UrlIsSecure(std::string_view url);
+
+// The address trimmed of spaces, when it is an http:// or https:// address
+// (the scheme in any letter case) with a host and no control characters
+// or spaces inside; nothing otherwise.
+std::optional<std::string> DownloadableAddress(std::string_view address);
 
 }  // namespace yz

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "app/skin_win.h"
 #include "bank/bank_file.h"
 #include "bankgen/bank_generator.h"
+#include "skin/skin_host_win.h"
 #include "support/desktop_win.h"
+#include "support/main_window_fixture_win.h"
 #include "toolkit/codepage.h"
-#include "toolkit/runtime.h"
-#include "toolkit/ui_win.h"
+#include "toolkit/files.h"
+#include "toolkit/ui_thread_win.h"
 #include "toolkit/wide_win.h"
 
 namespace yz {
@@ -49,20 +50,12 @@ class MainWindowTest : public testing::Test {
   void SetUp() override {
     state_.runDirectory = RunDirectory();
     state_.bankPath = kSampleBank;
-    window_.onClosed = [] {};
     window_.ocrSearch = [this] {
       ocrThread_ = GetCurrentThreadId();
       ++ocrRuns_;
       if (GetCurrentThreadId() != uiThread_) ++workerRuns_;
     };
-    window_.Load();
-    ASSERT_TRUE(WaitFor([&] { return state_.bank.Snapshot()->size() == 60; }));
-  }
-
-  void TearDown() override {
-    // Workers post their results to the window: let them land before it goes.
-    ui::PauseProcessingEvents(200);
-    window_.window().Destroy();
+    ASSERT_TRUE(app_.Load(60));
   }
 
   // Types the text into the box a character at a time, as the keyboard does.
@@ -74,8 +67,9 @@ class MainWindowTest : public testing::Test {
     return WaitFor([&] { return Results() == expected; });
   }
 
-  AppState state_;
-  MainWindow window_{state_};
+  test::MainWindowFixture app_;
+  AppState& state_ = app_.state;
+  MainWindow& window_ = app_.window;
   const DWORD uiThread_ = GetCurrentThreadId();
   std::atomic<DWORD> ocrThread_ = 0;
   std::atomic<int> ocrRuns_ = 0;

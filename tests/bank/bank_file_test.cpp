@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "toolkit/files.h"
 #include "toolkit/text.h"
 
 namespace yz {
@@ -13,30 +14,6 @@ TEST(BankTextsTest, AreTheGbkBytesOfTheirNames) {
   EXPECT_EQ(kPayloadMarker, "tk：");
   EXPECT_EQ(kVersionMarker, "版本：");
   EXPECT_EQ(kBankKey, "霜桥晚渡");
-  EXPECT_EQ(kQuoteMarker, "#引号");
-}
-
-TEST(TextBetweenTest, Cases) {
-  struct Case {
-    std::string text, from, to, between;
-  } cases[] = {
-      {"a[b]c", "[", "]", "b"},
-      {"a[b]c[d]", "[", "]", "b"},        // the first start marker counts
-      {"a[]c", "[", "]", ""},             // end marker right after the start marker
-      {"a[bc", "[", "]", ""},             // no end marker
-      {"abc]", "[", "]", ""},             // no start marker
-      {"x#a#b#", "#", "#", "a"},          // equal markers: up to the next one
-      {"k=\"v\";", "k=#引号", "#引号", "v"},  // "#引号" stands for a double quote
-      {"tk：01,02#rest#", "tk：", "#", "01,02"},
-      {"版本：3.2#tk：0A#", "版本：", "#", "3.2"},
-      {"tk：#", "tk：", "#", ""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(TextBetween(c.text, c.from, c.to), c.between) << "text: " << c.text;
-  }
-  EXPECT_EQ(TextBetween("[a][b]", "[", "]", 3), "b");
-  EXPECT_EQ(TextBetween("[A]", "[a", "]", 1, true), "");
-  EXPECT_EQ(TextBetween("x[Ab]", "[a", "]", 1, true), "b");
 }
 
 TEST(ParseHexItemTest, Cases) {
@@ -117,6 +94,33 @@ TEST(DecodeBankFileTest, FileCases) {
 TEST(DecodeBankFileTest, ADecodedZeroByteEndsThePlainText) {
   const std::string file = EncodeBankFile(std::string("甲#乙") + '\0' + "丙#丁", "1");
   EXPECT_EQ(DecodeBankFile(file), "甲#乙");
+}
+
+TEST(BankFileProblemTest, AcceptsOnlyWholeBanks) {
+  const std::string good = EncodeBankFile("问题一？答案：甲#问题二？答案：乙", "2026.12.2");
+  EXPECT_EQ(BankFileProblem(good), "");
+  const std::string sample = ReadWholeFile(RunDirectory() + "/sample/库/tk.txt");
+  ASSERT_FALSE(sample.empty());
+  EXPECT_EQ(BankFileProblem(sample), "");
+  // Lower-case digits and line breaks between items are still a bank.
+  EXPECT_EQ(BankFileProblem("版本：1#tk：" + std::string("4a,\r\n4B") + "#"), "");
+
+  struct Case {
+    const char* name;
+    std::string file;
+  } bad[] = {
+      {"empty", ""},
+      {"an error page", "<html><body><h1>404 Not Found</h1></body></html>"},
+      {"a page that quotes the marker", "<p>版本：3#</p><p>tk：</p>"},
+      {"cut inside the payload", good.substr(0, good.size() / 2)},
+      {"cut before the payload", good.substr(0, 12)},
+      {"an empty payload", "版本：1#tk：#"},
+      {"a payload of separators only", EncodeBankFile("###", "1")},
+      {"an item that is no byte", "版本：1#tk：4A,ZZ,4B#"},
+      {"an item too long", "版本：1#tk：4A,123#"},
+      {"an empty item", "版本：1#tk：4A,,4B#"},
+  };
+  for (const Case& c : bad) EXPECT_NE(BankFileProblem(c.file), "") << c.name;
 }
 
 }  // namespace

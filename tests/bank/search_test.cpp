@@ -22,25 +22,6 @@ Entries Found(const BankSnapshot& bank, std::string_view query) {
   return SearchBank(bank, query)->entries;
 }
 
-TEST(PinyinInitialsTest, Keys) {
-  struct Case {
-    std::string text, key;
-  } cases[] = {
-      {"中国", "zg"},
-      {"第3题", "d3t"},
-      {"阿Q正传", "aQzc"},
-      {"行长乐", "xcl"},
-      {"你好，世界！", "nhsj"},    // full-width punctuation has no reading
-      {"\x81\x40" "a", "a"},      // a GBK character beyond GB2312 adds nothing
-      {"\xB0\x41", ""},           // a lead byte with an ASCII trail: nothing, both bytes skipped
-      {"a\xB0", "a"},             // a lead byte at the very end
-      {"多行\r\n答案", "dx\r\nda"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(PinyinInitials(c.text), c.key) << "text: " << c.text;
-  }
-}
-
 TEST(SearchBankTest, LiteralAndPinyinMatches) {
   const auto bank = BankSnapshot::FromPlainText(
       "中国的首都？北京#第3题：长江#行不行#快乐#阿里山#\xD6\xD0\xB9\xFA#多行\r\n答案");
@@ -164,54 +145,6 @@ TEST(SearchBankTest, OnlyTheNewestQueryReachesTheResultBox) {
   EXPECT_EQ(box, SearchBank(*bank.Snapshot(), "cjd")->text);
   EXPECT_EQ(box.find("黄河"), std::string::npos);
   EXPECT_EQ(box.substr(0, 18), "长江第1题长江第2题");
-}
-
-// Loads, searches and the half-width conversion all at once on one bank; run
-// under ThreadSanitizer this shows that no search reads a released or
-// half-written entry.
-TEST(QuestionBankTest, LoadsAndSearchesRaceSafely) {
-  QuestionBank bank;
-  std::atomic<bool> stop = false;
-  std::vector<std::thread> threads;
-  for (int loader = 0; loader < 2; ++loader) {
-    threads.emplace_back([&, loader] {
-      for (int round = 0; round < 30; ++round) {
-        std::string plain;
-        for (int i = 0; i < 200 + round * 10 * loader; ++i) plain += "ＡＢ第" + std::to_string(i) + "题　长江#";
-        bank.Publish(bank.BeginLoad(), BankSnapshot::FromPlainText(plain));
-      }
-      stop = true;
-    });
-  }
-  std::atomic<int> searches = 0;
-  for (int searcher = 0; searcher < 3; ++searcher) {
-    threads.emplace_back([&] {
-      const char* queries[] = {"AB", "ＡＢ", "d1", "长江", "B第1"};
-      for (int i = 0; !stop || i < 10; ++i) {
-        const auto snapshot = bank.Snapshot();
-        const auto result = SearchBank(*snapshot, queries[i % 5]);
-        ASSERT_TRUE(result);
-        for (size_t entry : result->entries) ASSERT_LT(entry, snapshot->size());
-        if (snapshot->size()) {
-          ASSERT_FALSE(snapshot->Entry(snapshot->size() - 1).empty());
-        }
-        ++searches;
-      }
-    });
-  }
-  for (auto& t : threads) t.join();
-  EXPECT_GT(searches, 0);
-  const auto last = bank.Snapshot();
-  EXPECT_EQ(Shown(*last, "AB").substr(0, 8), "AB第0题 ");
-}
-
-TEST(QuestionBankTest, AnOlderLoadDoesNotReplaceANewerBank) {
-  QuestionBank bank;
-  const std::uint64_t slow = bank.BeginLoad();
-  const std::uint64_t fast = bank.BeginLoad();
-  EXPECT_TRUE(bank.Publish(fast, BankSnapshot::FromPlainText("新#题")));
-  EXPECT_FALSE(bank.Publish(slow, BankSnapshot::FromPlainText("旧")));
-  EXPECT_EQ(bank.Snapshot()->size(), 2u);
 }
 
 }  // namespace

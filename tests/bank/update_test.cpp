@@ -8,40 +8,10 @@
 #include <string>
 
 #include "bank/bank_file.h"
-#include "toolkit/runtime.h"
+#include "toolkit/files.h"
 
 namespace yz {
 namespace {
-
-TEST(DownloadableAddressTest, Table) {
-  struct Case {
-    const char* address;
-    const char* accepted;  // nullptr: refused
-  } cases[] = {
-      {"http://example.com/tk.txt", "http://example.com/tk.txt"},
-      {"https://example.com:8443/a/tk.txt?v=2", "https://example.com:8443/a/tk.txt?v=2"},
-      {"  HTTP://Example.com/tk.txt  ", "HTTP://Example.com/tk.txt"},
-      {"http://127.0.0.1:8080/x", "http://127.0.0.1:8080/x"},
-      {"ftp://example.com/tk.txt", nullptr},
-      {"file:///C:/Windows/win.ini", nullptr},
-      {"C:\\库\\tk.txt", nullptr},
-      {"example.com/tk.txt", nullptr},
-      {"http://", nullptr},
-      {"http:///tk.txt", nullptr},
-      {"http://exa mple.com/tk.txt", nullptr},
-      {"http://example.com/\ttk.txt", nullptr},
-      {"http://example.com/tk.txt\r\n", nullptr},
-      {"", nullptr},
-  };
-  for (const Case& c : cases) {
-    const auto accepted = DownloadableAddress(c.address);
-    if (c.accepted) {
-      EXPECT_EQ(accepted.value_or("(refused)"), c.accepted) << c.address;
-    } else {
-      EXPECT_FALSE(accepted) << c.address << " -> " << *accepted;
-    }
-  }
-}
 
 TEST(ReadAnnouncementTest, Table) {
   struct Case {
@@ -74,33 +44,6 @@ TEST(ReadAnnouncementTest, Table) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->version, "2026.12.2");
   EXPECT_EQ(back->address, "http://h/tk.txt");
-}
-
-TEST(BankFileProblemTest, AcceptsOnlyWholeBanks) {
-  const std::string good = EncodeBankFile("问题一？答案：甲#问题二？答案：乙", "2026.12.2");
-  EXPECT_EQ(BankFileProblem(good), "");
-  const std::string sample = ReadWholeFile(RunDirectory() + "/sample/库/tk.txt");
-  ASSERT_FALSE(sample.empty());
-  EXPECT_EQ(BankFileProblem(sample), "");
-  // Lower-case digits and line breaks between items are still a bank.
-  EXPECT_EQ(BankFileProblem("版本：1#tk：" + std::string("4a,\r\n4B") + "#"), "");
-
-  struct Case {
-    const char* name;
-    std::string file;
-  } bad[] = {
-      {"empty", ""},
-      {"an error page", "<html><body><h1>404 Not Found</h1></body></html>"},
-      {"a page that quotes the marker", "<p>版本：3#</p><p>tk：</p>"},
-      {"cut inside the payload", good.substr(0, good.size() / 2)},
-      {"cut before the payload", good.substr(0, 12)},
-      {"an empty payload", "版本：1#tk：#"},
-      {"a payload of separators only", EncodeBankFile("###", "1")},
-      {"an item that is no byte", "版本：1#tk：4A,ZZ,4B#"},
-      {"an item too long", "版本：1#tk：4A,123#"},
-      {"an empty item", "版本：1#tk：4A,,4B#"},
-  };
-  for (const Case& c : bad) EXPECT_NE(BankFileProblem(c.file), "") << c.name;
 }
 
 TEST(DownloadProgressTest, Table) {

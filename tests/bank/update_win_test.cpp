@@ -9,14 +9,16 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/main_window_win.h"
 #include "bank/bank_file.h"
 #include "support/desktop_win.h"
+#include "support/main_window_fixture_win.h"
 #include "support/server_test_win.h"
 #include "toolkit/codepage.h"
-#include "toolkit/runtime.h"
+#include "toolkit/files.h"
 
 namespace yz {
 namespace {
@@ -41,11 +43,9 @@ class UpdateTest : public test::ServerTest {
     state_.announcementUrl = Url(kPagePath);
     oldBank_ = EncodeBankFile(kOldPlain, "2026.12.1");
     ASSERT_TRUE(WriteWholeFile(state_.bankPath, oldBank_));
-    window_.onClosed = [] {};
   }
   void TearDown() override {
-    ui::PauseProcessingEvents(50);
-    window_.window().Destroy();
+    app_.reset();
     std::filesystem::remove_all(std::filesystem::path(ToUtf16(folder_, CodePage::kGbk)));
   }
 
@@ -59,8 +59,7 @@ class UpdateTest : public test::ServerTest {
   }
   // Loads the window and waits for its version check to have ended.
   void Start() {
-    window_.Load();
-    ASSERT_TRUE(WaitFor([&] { return state_.bank.Snapshot()->size() == 2; }));
+    ASSERT_TRUE(app_->Load(2));
     ASSERT_TRUE(WaitFor([&] {
       for (const auto& request : server().Requests()) {
         if (request.target == kPagePath) return true;
@@ -85,8 +84,9 @@ class UpdateTest : public test::ServerTest {
 
   std::string folder_ = test::NewTempFolder(L"更新测试");
   std::string oldBank_;
-  AppState state_;
-  MainWindow window_{state_};
+  std::optional<test::MainWindowFixture> app_{std::in_place};
+  AppState& state_ = app_->state;
+  MainWindow& window_ = app_->window;
 };
 
 TEST_F(UpdateTest, TheOfferFollowsTheVersions) {

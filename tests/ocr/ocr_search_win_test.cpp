@@ -9,17 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/main_window_win.h"
-#include "ocr/capture_settings.h"
-#include "ocr/encodings.h"
+#include "capture/capture_settings.h"
 #include "support/desktop_win.h"
+#include "support/main_window_fixture_win.h"
 #include "support/server_test_win.h"
+#include "toolkit/base64.h"
 #include "toolkit/bmp.h"
 #include "toolkit/codepage.h"
-#include "toolkit/runtime.h"
+#include "toolkit/files.h"
+#include "web/url_encoding.h"
 
 namespace yz {
 namespace {
@@ -56,17 +59,13 @@ class OcrSearchTest : public test::ServerTest {
     state_.runDirectory = folder_;
     state_.bankPath = RunDirectory() + "\\sample\\库\\tk.txt";
     state_.ocrApiBase = server().BaseUrl();
-    window_.onClosed = [] {};
-    window_.Load();
-    ASSERT_TRUE(WaitFor([&] { return state_.bank.Snapshot()->size() == 60; }));
+    ASSERT_TRUE(app_->Load(60));
     Settings({.apiKey = "ak", .secretKey = "sk"});
     Reply(kTokenPath, kGoodToken);
     Reply(kWordsPath, kAnswerA);
   }
   void TearDown() override {
-    ui::PauseProcessingEvents(100);
-    window_.captureConfig().window().Destroy();
-    window_.window().Destroy();
+    app_.reset();
     std::filesystem::remove_all(std::filesystem::path(ToUtf16(folder_, CodePage::kGbk)));
   }
 
@@ -102,8 +101,9 @@ class OcrSearchTest : public test::ServerTest {
   }
 
   std::string folder_ = test::NewTempFolder(L"识别测试");
-  AppState state_;
-  MainWindow window_{state_};
+  std::optional<test::MainWindowFixture> app_{std::in_place};
+  AppState& state_ = app_->state;
+  MainWindow& window_ = app_->window;
 };
 
 TEST_F(OcrSearchTest, SendsTheCapturedPictureAndShowsTheLines) {

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "ocr/capture_settings.h"
-#include "ocr/capture_win.h"
+#include "capture/capture_settings.h"
+#include "capture/screen_capture_win.h"
 #include "setup/capture_config_window_win.h"
 #include "setup/region_selector_window_win.h"
 #include "support/desktop_win.h"
 #include "toolkit/bmp.h"
 #include "toolkit/codepage.h"
-#include "toolkit/runtime.h"
+#include "toolkit/files.h"
 
 namespace yz {
 namespace {

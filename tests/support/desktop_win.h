@@ -12,7 +12,8 @@
 #include <thread>
 
 #include "toolkit/codepage.h"
-#include "toolkit/ui_win.h"
+#include "toolkit/gdi_win.h"
+#include "toolkit/ui_thread_win.h"
 
 namespace yz::test {
 
@@ -177,18 +178,13 @@ class ColourWindow {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<ColourWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (message == WM_PAINT && self) {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
+      const PaintDc dc(hwnd);
       RECT r;
       GetClientRect(hwnd, &r);
       RECT upper = r, lower = r;
       upper.bottom = lower.top = r.bottom / 2;
-      HBRUSH a = CreateSolidBrush(self->top_), b = CreateSolidBrush(self->bottom_);
-      FillRect(dc, &upper, a);
-      FillRect(dc, &lower, b);
-      DeleteObject(a);
-      DeleteObject(b);
-      EndPaint(hwnd, &ps);
+      FillRect(dc.get(), &upper, UniqueBrush(CreateSolidBrush(self->top_)).get());
+      FillRect(dc.get(), &lower, UniqueBrush(CreateSolidBrush(self->bottom_)).get());
       return 0;
     }
     if (message == WM_ERASEBKGND) return 1;

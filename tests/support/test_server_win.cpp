@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "bank/bank_file.h"
-#include "toolkit/runtime.h"
+#include "toolkit/files.h"
 #include "toolkit/text.h"
+#include "toolkit/text_markers.h"
 
 namespace yz::test {
 namespace {
@@ -114,7 +114,7 @@ bool RecordedRequest::HasHeader(std::string_view name) const { return HeaderCoun
 int RecordedRequest::HeaderCount(std::string_view name) const {
   int count = 0;
   ForEachPiece(head, "\r\n", [&](std::string_view line) {
-    if (line.find(':') == name.size() && Find(line.substr(0, name.size()), name, 1, true) == 1) ++count;
+    if (line.find(':') == name.size() && StartsWithIgnoringAsciiCase(line, name)) ++count;
   });
   return count;
 }

@@ -40,5 +40,12 @@ TEST(CodePageTest, LossyConversionKeepsWhatItCan) {
   EXPECT_EQ(FromUtf16Lossy(u"", CodePage::kGbk), "");
 }
 
+TEST(CodePageTest, GbkFromUtf8) {
+  EXPECT_EQ(GbkFromUtf8(reinterpret_cast<const char*>(u8"中国 ab")), "\xD6\xD0\xB9\xFA ab");
+  EXPECT_EQ(GbkFromUtf8(reinterpret_cast<const char*>(u8"a😀b")), "a?b");  // no GBK form
+  EXPECT_EQ(GbkFromUtf8(std::string("ab\0cd", 5)), "ab");
+  EXPECT_EQ(GbkFromUtf8(""), "");
+}
+
 }  // namespace
 }  // namespace yz

@@ -69,5 +69,24 @@ TEST(PinyinTest, LevelOneInitialsFollowTheBlockOrder) {
   EXPECT_EQ(characters, 3755);
 }
 
+TEST(PinyinInitialsTest, Keys) {
+  struct Case {
+    std::string text, key;
+  } cases[] = {
+      {"中国", "zg"},
+      {"第3题", "d3t"},
+      {"阿Q正传", "aQzc"},
+      {"行长乐", "xcl"},
+      {"你好，世界！", "nhsj"},    // full-width punctuation has no reading
+      {"\x81\x40" "a", "a"},      // a GBK character beyond GB2312 adds nothing
+      {"\xB0\x41", ""},           // a lead byte with an ASCII trail: nothing, both bytes skipped
+      {"a\xB0", "a"},             // a lead byte at the very end
+      {"多行\r\n答案", "dx\r\nda"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PinyinInitials(c.text), c.key) << "text: " << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace yz

@@ -143,5 +143,37 @@ TEST(TextTest, HalfWidth) {
   }
 }
 
+TEST(TextTest, Trim) {
+  struct Case {
+    std::string text, blanks;
+    bool ideographic;
+    std::string trimmed;
+  } cases[] = {
+      {"  a b  ", " ", false, "a b"},
+      {"\ta\t", " ", false, "\ta\t"},  // only the blanks asked for
+      {" \t\r\na\r\n", " \t\r\n", false, "a"},
+      {"    ", " ", false, ""},
+      {"", " ", false, ""},
+      {"\xA1\xA1x\xA1\xA1 ", " ", true, "x"},
+      {"\xA1\xA1x", " ", false, "\xA1\xA1x"},
+      {"\xB0\xA1\xA1\xA1", " ", true, "\xB0\xA1"},    // 啊 then an ideographic space
+      {"x\xB0\xA1\xA1", " ", true, "x\xB0\xA1\xA1"},  // a trail byte and a lead are no space
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Trim(c.text, c.blanks, c.ideographic), c.trimmed) << "text: " << c.text;
+  }
+}
+
+TEST(TextTest, IgnoringAsciiCase) {
+  EXPECT_TRUE(SameIgnoringAsciiCase("Set-Cookie", "set-cookie"));
+  EXPECT_FALSE(SameIgnoringAsciiCase("Set-Cookie", "set-cookies"));
+  EXPECT_TRUE(SameIgnoringAsciiCase("", ""));
+  // The trail byte of a double-byte character is no letter.
+  EXPECT_FALSE(SameIgnoringAsciiCase("\x81\x61", "\x81\x41"));
+  EXPECT_TRUE(StartsWithIgnoringAsciiCase("HTTPS://host", "https://"));
+  EXPECT_FALSE(StartsWithIgnoringAsciiCase("http", "https://"));
+  EXPECT_TRUE(StartsWithIgnoringAsciiCase("x", ""));
+}
+
 }  // namespace
 }  // namespace yz

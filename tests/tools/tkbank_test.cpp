@@ -12,7 +12,7 @@
 #include "bank/question_bank.h"
 #include "bank/search.h"
 #include "toolkit/codepage.h"
-#include "toolkit/runtime.h"
+#include "toolkit/files.h"
 #include "toolkit/text.h"
 
 namespace yz {

@@ -16,8 +16,8 @@ TEST(CookiesTest, HeaderNameAndValue) {
   EXPECT_EQ(HeaderName("no colon"), "");
   EXPECT_EQ(HeaderValue("no colon"), "");
   EXPECT_EQ(HeaderValue("X:\xA1\xA1v\t\xA1\xA1"), "v\t");  // ideographic spaces, a tab stays
-  EXPECT_EQ(TrimSpaces("\xB0\xA1\xA1\xA1"), "\xB0\xA1");    // 啊 then an ideographic space
-  EXPECT_EQ(TrimSpaces("x\xB0\xA1\xA1"), "x\xB0\xA1\xA1");   // a trail byte and a lead are no space
+  EXPECT_EQ(HeaderValue("X:\xB0\xA1\xA1\xA1"), "\xB0\xA1");    // 啊 then an ideographic space
+  EXPECT_EQ(HeaderValue("X:x\xB0\xA1\xA1"), "x\xB0\xA1\xA1");   // a trail byte and a lead are no space
 }
 
 struct MergeCase {

@@ -23,7 +23,7 @@ class HttpObjectTest : public test::ServerTest {
 TEST_F(HttpObjectTest, PostsAFormWithTheDefaultHeaders) {
   HttpObjectOutputs out;
   const std::string url = Url("/echo?k=1");
-  const std::string reply = HttpFetchObject(url, {.method = 1, .body = "image=ab%2B%2F%3D"}, &out);
+  const std::string reply = HttpFetchObject(url, {.method = HttpMethod::kPost, .body = "image=ab%2B%2F%3D"}, &out);
   EXPECT_EQ(out.outcome, HttpObjectOutcome::kReplied);
   EXPECT_EQ(out.statusCode, 200);
   EXPECT_TRUE(reply.starts_with("POST /echo?k=1 HTTP/1.1\r\n")) << reply;
@@ -45,17 +45,18 @@ TEST_F(HttpObjectTest, PostsAFormWithTheDefaultHeaders) {
 
 TEST_F(HttpObjectTest, MethodsAndBodies) {
   struct Case {
-    int method;
+    HttpMethod method;
     std::string verb;
   };
-  for (const Case& c : {Case{0, "GET"}, {1, "POST"}, {2, "HEAD"}, {3, "GET"}}) {
+  for (const Case& c : {Case{HttpMethod::kGet, "GET"}, {HttpMethod::kPost, "POST"}, {HttpMethod::kHead, "HEAD"},
+                        {HttpMethod::kPut, "GET"}}) {
     HttpObjectOutputs out;
     HttpFetchObject(Url("/echo"), {.method = c.method}, &out);
-    EXPECT_EQ(out.statusCode, 200) << "method " << c.method;
-    EXPECT_EQ(LastRequest().method, c.verb) << "method " << c.method;
+    EXPECT_EQ(out.statusCode, 200) << "method " << static_cast<int>(c.method);
+    EXPECT_EQ(LastRequest().method, c.verb) << "method " << static_cast<int>(c.method);
   }
   const std::string bytes("\x00\xFF\xD6\xD0", 4);
-  HttpFetchObject(Url("/echo"), {.method = 1, .body = "text", .bodyBytes = bytes});
+  HttpFetchObject(Url("/echo"), {.method = HttpMethod::kPost, .body = "text", .bodyBytes = bytes});
   EXPECT_EQ(LastRequest().body, bytes);
 }
 
@@ -125,7 +126,7 @@ TEST_F(HttpObjectTest, NetworkFailuresAreToldApartFromReplies) {
   };
   for (const Case& c : cases) {
     HttpObjectOutputs out{.statusCode = 9, .receivedHeaders = "old"};
-    EXPECT_EQ(HttpFetchObject(c.url, {.method = 1, .body = "x"}, &out), "") << c.url;
+    EXPECT_EQ(HttpFetchObject(c.url, {.method = HttpMethod::kPost, .body = "x"}, &out), "") << c.url;
     EXPECT_EQ(out.outcome, c.outcome) << c.url;
     EXPECT_TRUE(FAILED(out.error)) << c.url;
     EXPECT_EQ(out.statusCode, 0) << c.url;
@@ -139,7 +140,7 @@ TEST_F(HttpObjectTest, ABodyShorterThanItsLengthIsIncomplete) {
   EXPECT_EQ(out.outcome, HttpObjectOutcome::kIncomplete);
   EXPECT_EQ(out.statusCode, 200);
   // A HEAD reply announces a length without a body.
-  HttpFetchObject(Url("/missing"), {.method = 2}, &out);
+  HttpFetchObject(Url("/missing"), {.method = HttpMethod::kHead}, &out);
   EXPECT_EQ(out.outcome, HttpObjectOutcome::kReplied);
 }
 
@@ -159,7 +160,7 @@ TEST_F(HttpObjectTest, TimeOutHoldsAgainstASilentServer) {
 
 TEST_F(HttpObjectTest, Https) {
   HttpObjectOutputs out;
-  const std::string reply = HttpFetchObject(server().HttpsUrl() + "/echo", {.method = 1, .body = "image=x"}, &out);
+  const std::string reply = HttpFetchObject(server().HttpsUrl() + "/echo", {.method = HttpMethod::kPost, .body = "image=x"}, &out);
   EXPECT_TRUE(reply.starts_with("POST /echo HTTP/1.1")) << std::hex << out.error;
   EXPECT_EQ(out.statusCode, 200);
 }
@@ -187,7 +188,7 @@ TEST_F(HttpObjectTest, UsesTheCallersObjectAndLeavesItUsable) {
 
 TEST_F(HttpObjectTest, LeavesComAsItFoundIt) {
   for (const std::string& url : {Url("/echo"), Url("/close"), std::string("no scheme")}) {
-    const test::ComBalance balance = test::CheckComBalance([&] { HttpFetchObject(url, {.method = 1, .body = "x"}); });
+    const test::ComBalance balance = test::CheckComBalance([&] { HttpFetchObject(url, {.method = HttpMethod::kPost, .body = "x"}); });
     EXPECT_EQ(balance.freshThreadAfter, S_OK) << url;
     EXPECT_EQ(balance.sharedThreadAfter, S_FALSE) << url;
   }

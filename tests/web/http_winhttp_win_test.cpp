@@ -9,7 +9,7 @@
 
 #include "support/com_balance_win.h"
 #include "support/server_test_win.h"
-#include "toolkit/ui_win.h"
+#include "toolkit/ui_thread_win.h"
 
 namespace yz {
 namespace {
@@ -47,16 +47,18 @@ TEST_F(WinHttpTest, GetSendsTheQueryAndTheDefaultHeaders) {
 
 TEST_F(WinHttpTest, Methods) {
   struct Case {
-    int method;
+    HttpMethod method;
     std::string verb;
   };
-  for (const Case& c : {Case{0, "GET"}, {1, "POST"}, {2, "HEAD"}, {3, "PUT"}, {5, "GET"}, {-1, "GET"}}) {
+  for (const Case& c : {Case{HttpMethod::kGet, "GET"}, {HttpMethod::kPost, "POST"}, {HttpMethod::kHead, "HEAD"},
+                        {HttpMethod::kPut, "PUT"}, {static_cast<HttpMethod>(5), "GET"}}) {
     WinHttpOutputs out;
-    HttpFetchWinHttp(Url("/echo"), {.method = c.method, .body = c.method == 1 ? "a=\xD6\xD0&b" : ""}, &out);
-    EXPECT_EQ(out.failure, WinHttpFailure::kNone) << "method " << c.method;
+    const bool post = c.method == HttpMethod::kPost;
+    HttpFetchWinHttp(Url("/echo"), {.method = c.method, .body = post ? "a=\xD6\xD0&b" : ""}, &out);
+    EXPECT_EQ(out.failure, WinHttpFailure::kNone) << "method " << c.verb;
     const test::RecordedRequest request = LastRequest();
-    EXPECT_EQ(request.method, c.verb) << "method " << c.method;
-    if (c.method == 1) {
+    EXPECT_EQ(request.method, c.verb) << "method " << static_cast<int>(c.method);
+    if (post) {
       EXPECT_EQ(request.body, "a=\xD6\xD0&b");  // the GBK bytes as they are
     }
   }
@@ -143,7 +145,7 @@ TEST_F(WinHttpTest, ABodyShorterThanItsLengthIsAFailedRead) {
   EXPECT_NE(out.receivedHeaders.find("Content-Length: 100"), std::string::npos);
 
   // A HEAD reply announces a length without a body.
-  HttpFetchWinHttp(Url("/missing"), {.method = 2}, &out);
+  HttpFetchWinHttp(Url("/missing"), {.method = HttpMethod::kHead}, &out);
   EXPECT_EQ(out.failure, WinHttpFailure::kNone);
   EXPECT_EQ(out.statusText, "404 Not Found");
 }
@@ -213,7 +215,7 @@ TEST_F(WinHttpTest, CharsetStepKeepsWhatItCannotOrNeedNotDecode) {
 
 TEST_F(WinHttpTest, Https) {
   WinHttpOutputs out;
-  const std::string page = HttpFetchWinHttp(server().HttpsUrl() + "/echo?s=1", {.method = 1, .body = "x=1"}, &out);
+  const std::string page = HttpFetchWinHttp(server().HttpsUrl() + "/echo?s=1", {.method = HttpMethod::kPost, .body = "x=1"}, &out);
   EXPECT_TRUE(page.starts_with("POST /echo?s=1 HTTP/1.1\r\n")) << out.statusText;
   EXPECT_EQ(out.statusCode, 200);
 }

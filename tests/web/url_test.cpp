@@ -44,5 +44,35 @@ TEST(UrlTest, Parts) {
   }
 }
 
+TEST(DownloadableAddressTest, Table) {
+  struct Case {
+    const char* address;
+    const char* accepted;  // nullptr: refused
+  } cases[] = {
+      {"http://example.com/tk.txt", "http://example.com/tk.txt"},
+      {"https://example.com:8443/a/tk.txt?v=2", "https://example.com:8443/a/tk.txt?v=2"},
+      {"  HTTP://Example.com/tk.txt  ", "HTTP://Example.com/tk.txt"},
+      {"http://127.0.0.1:8080/x", "http://127.0.0.1:8080/x"},
+      {"ftp://example.com/tk.txt", nullptr},
+      {"file:///C:/Windows/win.ini", nullptr},
+      {"C:\\库\\tk.txt", nullptr},
+      {"example.com/tk.txt", nullptr},
+      {"http://", nullptr},
+      {"http:///tk.txt", nullptr},
+      {"http://exa mple.com/tk.txt", nullptr},
+      {"http://example.com/\ttk.txt", nullptr},
+      {"http://example.com/tk.txt\r\n", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto accepted = DownloadableAddress(c.address);
+    if (c.accepted) {
+      EXPECT_EQ(accepted.value_or("(refused)"), c.accepted) << c.address;
+    } else {
+      EXPECT_FALSE(accepted) << c.address << " -> " << *accepted;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace yz

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "bank/bank_file.h"
-#include "toolkit/runtime.h"
+#include "toolkit/files.h"
 
 namespace yz {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "toolkit/codepage.h"
-#include "toolkit/runtime.h"
+#include "toolkit/files.h"
 #include "toolkit/text.h"
 
 namespace yz {

@@ -10,8 +10,10 @@
 #include "bank/search.h"
 #include "bank/update.h"
 #include "toolkit/codepage.h"
-#include "toolkit/runtime.h"
+#include "toolkit/files.h"
+#include "toolkit/pinyin.h"
 #include "toolkit/text.h"
+#include "web/url.h"
 
 namespace yz {
 namespace {

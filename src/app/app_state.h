@@ -1,0 +1,27 @@
+// The process-wide state, created before the main window and living as long
+// as the process: the workers of the window hold references to it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "bank/question_bank.h"
+#include "bank/search.h"
+#include "ocr/ocr_search.h"
+
+namespace yz {
+
+struct AppState {
+  QuestionBank bank;
+  SearchGenerations searches;
+  std::string runDirectory;  // where "jtpz.txt" and "sss.bmp" live
+  std::string bankPath;      // run directory + "\库\tk.txt"
+  std::string ocrApiBase = std::string(kOcrApiBase);  // tests point it at a local server
+  // The page that announces new banks (the program sets kAnnouncementUrl);
+  // empty: no version check.
+  std::string announcementUrl;
+  std::atomic<std::uint64_t> ocrRuns = 0;  // OCR runs begun; the newest writes its outcome
+};
+
+}  // namespace yz

@@ -1,0 +1,155 @@
+#include "bank/bigram_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <queue>
+#include <utility>
+
+#include "bank/question_bank.h"
+#include "toolkit/varint.h"
+
+namespace yz {
+namespace {
+
+// BM25's saturation and length weight. A query is a part of its entry (the
+// question without the answer, one of its lines), so a long entry is
+// penalised only a little for what else it holds.
+constexpr double kK1 = 1.2;
+constexpr double kB = 0.3;
+
+// BM25's inverse document frequency, never negative.
+double InverseFrequency(size_t entries, size_t holding) {
+  return std::log(1.0 + (static_cast<double>(entries) - static_cast<double>(holding) + 0.5) /
+                            (static_cast<double>(holding) + 0.5));
+}
+
+}  // namespace
+
+size_t BigramIndex::Bucket(ComparableUnit first, ComparableUnit second) const {
+  const std::uint32_t key = static_cast<std::uint32_t>(first) << 16 | second;
+  return (key * 0x9E3779B1u) >> (32 - bucketBits_);  // Fibonacci hashing: the top bits mix every key bit
+}
+
+BigramIndex::BigramIndex(const BankSnapshot& bank) {
+  const size_t n = bank.size();
+  entries_ = n;
+  // About two buckets per entry: few bigrams share one, and the bucket
+  // starts cost a few bytes an entry.
+  bucketBits_ = 10;
+  while ((size_t{1} << bucketBits_) < 2 * n && bucketBits_ < 30) ++bucketBits_;
+  const size_t buckets = size_t{1} << bucketBits_;
+
+  // Counting sort of every entry's distinct buckets: count them, place the
+  // entries of each bucket in order, then compress bucket after bucket.
+  std::vector<std::uint32_t> placed(buckets + 1);
+  std::vector<std::uint32_t> entryBuckets;  // each entry's distinct buckets, entry after entry
+  std::vector<std::uint32_t> entryBucketsEnd(n);
+  entryUnits_.resize(n);
+  std::vector<ComparableUnit> units;
+  double totalUnits = 0;
+  for (size_t e = 0; e < n; ++e) {
+    units.clear();
+    ForEachComparableUnit(bank.Entry(e), [&](ComparableUnit u) { units.push_back(u); });
+    entryUnits_[e] = static_cast<std::uint16_t>(std::min<size_t>(units.size(), UINT16_MAX));
+    totalUnits += static_cast<double>(units.size());
+    const size_t from = entryBuckets.size();
+    for (size_t i = 0; i + 1 < units.size(); ++i) {
+      entryBuckets.push_back(static_cast<std::uint32_t>(Bucket(units[i], units[i + 1])));
+    }
+    std::sort(entryBuckets.begin() + static_cast<long>(from), entryBuckets.end());
+    entryBuckets.erase(std::unique(entryBuckets.begin() + static_cast<long>(from), entryBuckets.end()), entryBuckets.end());
+    entryBucketsEnd[e] = static_cast<std::uint32_t>(entryBuckets.size());
+    for (size_t k = from; k < entryBuckets.size(); ++k) ++placed[entryBuckets[k] + 1];
+    std::sort(units.begin(), units.end());
+    units.erase(std::unique(units.begin(), units.end()), units.end());
+    for (ComparableUnit u : units) ++characterHolding_[u];
+  }
+  averageUnits_ = n ? std::max(1.0, totalUnits / static_cast<double>(n)) : 1.0;
+  std::partial_sum(placed.begin(), placed.end(), placed.begin());
+  std::vector<std::uint32_t> holders(entryBuckets.size());
+  for (size_t e = 0, k = 0; e < n; ++e) {
+    for (; k < entryBucketsEnd[e]; ++k) holders[placed[entryBuckets[k]]++] = static_cast<std::uint32_t>(e);
+  }
+  entryBuckets = {};
+  // placed[b] now ends bucket b, and so starts bucket b + 1. A bucket's
+  // postings are its count, then each entry less the one before: sized
+  // first, then written.
+  auto gap = [&](size_t k, size_t from) { return holders[k] - (k == from ? 0 : holders[k - 1]); };
+  bucketStart_.resize(buckets + 1);
+  size_t bytes = 0;
+  for (size_t b = 0, from = 0; b < buckets; from = placed[b++]) {
+    bucketStart_[b] = static_cast<std::uint32_t>(bytes);
+    if (placed[b] == from) continue;
+    bytes += VarintSize(placed[b] - static_cast<std::uint32_t>(from));
+    for (size_t k = from; k < placed[b]; ++k) bytes += VarintSize(gap(k, from));
+  }
+  bucketStart_[buckets] = static_cast<std::uint32_t>(bytes);
+  postings_.resize(bytes);
+  std::uint8_t* out = postings_.data();
+  for (size_t b = 0, from = 0; b < buckets; from = placed[b++]) {
+    if (placed[b] == from) continue;
+    WriteVarint(out, placed[b] - static_cast<std::uint32_t>(from));
+    for (size_t k = from; k < placed[b]; ++k) WriteVarint(out, gap(k, from));
+  }
+  characterTotal_ = std::accumulate(characterHolding_.begin(), characterHolding_.end(), 0.0);
+}
+
+std::optional<std::vector<std::uint32_t>> BigramIndex::Candidates(const std::vector<ComparableUnit>& query,
+                                                                  size_t count, const SearchOptions& options) const {
+  std::vector<size_t> buckets;
+  for (size_t i = 0; i + 1 < query.size(); ++i) buckets.push_back(Bucket(query[i], query[i + 1]));
+  std::sort(buckets.begin(), buckets.end());
+  buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
+
+  // Each entry holds a bigram at most once, so its BM25 score is the sum of
+  // the weights of the query's bigrams it holds, times its length factor.
+  std::vector<float> weight(entries_);
+  for (size_t k = 0; k < buckets.size(); ++k) {
+    if ((k & 7) == 0 && options.Superseded()) return std::nullopt;
+    const std::uint8_t* in = postings_.data() + bucketStart_[buckets[k]];
+    const std::uint8_t* end = postings_.data() + bucketStart_[buckets[k] + 1];
+    if (in == end) continue;
+    const auto idf = static_cast<float>(InverseFrequency(entries_, ReadVarint(in)));
+    for (std::uint32_t entry = 0; in < end;) {
+      entry += ReadVarint(in);
+      weight[entry] += idf;
+    }
+  }
+
+  // The best count, ties to the earlier entry.
+  using Scored = std::pair<float, std::uint32_t>;
+  auto better = [](const Scored& a, const Scored& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); };
+  std::priority_queue<Scored, std::vector<Scored>, decltype(better)> best(better);  // the worst kept on top
+  for (size_t e = 0; e < entries_; ++e) {
+    if (weight[e] <= 0) continue;
+    const double length = 1.0 - kB + kB * entryUnits_[e] / averageUnits_;
+    const Scored scored{static_cast<float>(weight[e] * (kK1 + 1) / (1.0 + kK1 * length)), static_cast<std::uint32_t>(e)};
+    if (best.size() < count) {
+      best.push(scored);
+    } else if (better(scored, best.top())) {
+      best.pop();
+      best.push(scored);
+    }
+  }
+  std::vector<std::uint32_t> candidates(best.size());
+  for (size_t k = candidates.size(); k-- > 0; best.pop()) candidates[k] = best.top().second;
+  return candidates;
+}
+
+double BigramIndex::CharacterShare(ComparableUnit unit) const {
+  return (characterHolding_[unit] + 0.5) / (characterTotal_ + 0.5 * static_cast<double>(characterHolding_.size()));
+}
+
+std::uint32_t BigramIndex::BigramHolding(ComparableUnit first, ComparableUnit second) const {
+  const size_t b = Bucket(first, second);
+  const std::uint8_t* in = postings_.data() + bucketStart_[b];
+  return in == postings_.data() + bucketStart_[b + 1] ? 0 : ReadVarint(in);
+}
+
+size_t BigramIndex::MemoryBytes() const {
+  return bucketStart_.capacity() * sizeof(std::uint32_t) + postings_.capacity() +
+         entryUnits_.capacity() * sizeof(std::uint16_t) + characterHolding_.capacity() * sizeof(std::uint32_t);
+}
+
+}  // namespace yz

@@ -1,0 +1,58 @@
+// The index behind near matches: for each character bigram of the bank's
+// comparable forms, the entries holding it, and for each character the
+// entries holding that. It finds the candidates of a query by BM25 (each
+// bigram weighted by how rare it is, with a mild penalty on long entries)
+// and gives the bank's own bigram statistics to the ranking.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "bank/comparable_form.h"
+#include "bank/search.h"
+
+namespace yz {
+
+class BankSnapshot;
+
+class BigramIndex {
+ public:
+  explicit BigramIndex(const BankSnapshot& bank);
+
+  size_t entries() const { return entries_; }
+
+  // The count entries with the best BM25 scores for the query's bigrams,
+  // best first (ties to the earlier entry); nothing when superseded.
+  std::optional<std::vector<std::uint32_t>> Candidates(const std::vector<ComparableUnit>& query, size_t count,
+                                                       const SearchOptions& options) const;
+
+  // Entries holding the character; entries holding the bigram (with those
+  // sharing its bucket).
+  std::uint32_t CharacterHolding(ComparableUnit unit) const { return characterHolding_[unit]; }
+  std::uint32_t BigramHolding(ComparableUnit first, ComparableUnit second) const;
+  // The character's share of all characters held, never 0: a misreading can
+  // make any character, even one no entry holds.
+  double CharacterShare(ComparableUnit unit) const;
+
+  size_t MemoryBytes() const;
+
+ private:
+  size_t Bucket(ComparableUnit first, ComparableUnit second) const;
+
+  size_t entries_ = 0;
+  unsigned bucketBits_ = 0;
+  // Bucket b's postings are postings_[bucketStart_[b], bucketStart_[b + 1]):
+  // the number of entries, then each entry as the difference from the one
+  // before, ascending, as varints. Bigrams share a bucket when they hash
+  // alike; the alignment after it tells them apart.
+  std::vector<std::uint32_t> bucketStart_;
+  std::vector<std::uint8_t> postings_;
+  std::vector<std::uint16_t> entryUnits_;  // comparable units per entry, at most 65535
+  double averageUnits_ = 0;
+  std::vector<std::uint32_t> characterHolding_ = std::vector<std::uint32_t>(size_t{1} << 16);
+  double characterTotal_ = 0;  // their sum
+};
+
+}  // namespace yz

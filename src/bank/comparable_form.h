@@ -1,0 +1,59 @@
+// The comparable form of a text, in which near matches compare a query with
+// the entries: half width, without punctuation, spaces or line breaks, ASCII
+// letters in lower case. OCR misreads punctuation and spacing more than
+// anything else, and neither tells two questions apart.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace yz {
+
+// One character of the comparable form: an ASCII letter (lower case) or
+// digit as its byte, a double-byte character as lead << 8 | trail.
+using ComparableUnit = std::uint16_t;
+
+// GBK's punctuation and symbols: row A1 (、。“”《》…, the ideographic
+// space), the box drawing of row A9, the symbols that GBK added before the
+// pinyin letters of row A8, and the vertical punctuation forms of row A6.
+constexpr bool IsPunctuationOrSymbol(unsigned lead, unsigned trail) {
+  return lead == 0xA1 || lead == 0xA9 || (lead == 0xA8 && trail < 0xA1) || (lead == 0xA6 && trail >= 0xE0);
+}
+
+// Calls unit(ComparableUnit) for each unit of the comparable form. The
+// full-width forms of row A3 become what HalfWidth makes of them; a lead byte
+// at the very end is no character.
+template <typename F>
+void ForEachComparableUnit(std::string_view text, F&& unit) {
+  const auto asciiUnit = [](unsigned c) -> int {
+    if (c >= '0' && c <= '9') return static_cast<int>(c);
+    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return static_cast<int>(c | 0x20);
+    return -1;
+  };
+  for (size_t k = 0; k < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[k]);
+    if (lead < 0x80) {
+      if (const int u = asciiUnit(lead); u >= 0) unit(static_cast<ComparableUnit>(u));
+      ++k;
+      continue;
+    }
+    if (k + 1 == text.size()) break;
+    const auto trail = static_cast<unsigned char>(text[k + 1]);
+    k += 2;
+    if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE) {
+      if (const int u = asciiUnit(trail - 0x80u); u >= 0) unit(static_cast<ComparableUnit>(u));
+    } else if (!IsPunctuationOrSymbol(lead, trail)) {
+      unit(static_cast<ComparableUnit>(lead << 8 | trail));
+    }
+  }
+}
+
+// The comparable form of a text: its half-width form less ASCII punctuation,
+// spaces and control bytes, and less the GBK punctuation and symbol rows.
+std::vector<ComparableUnit> ComparableUnits(std::string_view text);
+// How many double-byte characters the comparable form holds.
+size_t ComparableDoubleByteCount(std::string_view text);
+
+}  // namespace yz

@@ -1,0 +1,60 @@
+// The ranking of near matches: the index's candidates for a query, aligned
+// with it by Smith-Waterman local alignment under a noisy-channel score. A
+// matched character counts by how surprising the bank's own bigram
+// statistics find it there, and a misread one costs little when it makes an
+// unlikely bigram, as misreadings do, but much when it makes a likely one, as
+// a different word does. The similarity is the alignment's score over what
+// the whole query would score: 1 for a query found whole in the entry, lower
+// for every misread, missing or extra character, and low for a query that
+// shares only common words and question stems.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "bank/bigram_index.h"
+#include "bank/comparable_form.h"
+#include "bank/search.h"
+
+namespace yz {
+
+class BankSnapshot;
+
+struct NearMatch {
+  size_t entry;
+  double similarity;  // 0 to 1; 1 when the query's comparable form lies whole in the entry's
+  double evidence;    // the alignment's score, in nats: how much better the entry explains the query
+};
+
+// The index of near matches over one snapshot: its bigram index and what
+// ranking with it takes.
+class NearMatchIndex {
+ public:
+  static std::unique_ptr<const NearMatchIndex> Build(const BankSnapshot& bank);
+
+  // The entries most like the query, best first, aligned and scored, whatever
+  // their similarity; nothing when superseded.
+  std::optional<std::vector<NearMatch>> Rank(const BankSnapshot& bank, std::string_view query,
+                                             const SearchOptions& options = {}) const;
+
+  size_t MemoryBytes() const;
+
+ private:
+  explicit NearMatchIndex(const BankSnapshot& bank) : bigrams_(bank) {}
+  // What each query character adds to an alignment when the entry holds it
+  // there, and what it costs when misread or extra.
+  struct QueryScores {
+    std::vector<float> matched, misread, extra;
+    float total = 0;  // all matched
+  };
+  QueryScores Score(const std::vector<ComparableUnit>& query) const;
+  double Evidence(const std::vector<ComparableUnit>& query, const QueryScores& scores,
+                  const std::vector<ComparableUnit>& entry) const;
+
+  BigramIndex bigrams_;
+};
+
+}  // namespace yz

@@ -1,0 +1,84 @@
+#include "capture/capture_settings.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "toolkit/files.h"
+#include "toolkit/text.h"
+#include "toolkit/text_markers.h"
+
+namespace yz {
+namespace {
+
+// The markers in GBK, spelled as bytes for the clang-built fuzzers.
+constexpr std::string_view kLeftMarker = "\xD7\xF3\xB1\xDF";       // 左边
+constexpr std::string_view kTopMarker = "\xB6\xA5\xB1\xDF";        // 顶边
+constexpr std::string_view kWidthMarker = "\xD3\xD2\xB1\xDF";      // 右边
+constexpr std::string_view kHeightMarker = "\xB5\xD7\xB1\xDF";     // 底边
+constexpr std::string_view kApiKeyMarker = "APK\xA3\xBA";           // APK：
+constexpr std::string_view kSecretKeyMarker = "SK\xA3\xBA";         // SK：
+constexpr std::string_view kApiBaseMarker = "\xBD\xD3\xBF\xDA\xA3\xBA";  // 接口：
+constexpr std::string_view kAnnouncementMarker = "\xB9\xAB\xB8\xE6\xA3\xBA";  // 公告：
+constexpr std::string_view kValueEnd = "*";
+constexpr std::string_view kRecordEnd = "*\r\n";
+
+}  // namespace
+
+CaptureSettings ParseCaptureSettings(std::string_view fileBytes) {
+  const std::string text = TextFromBytes(fileBytes);
+  const auto value = [&](std::string_view marker) { return TextBetween(text, marker, kValueEnd); };
+  return {.apiKey = value(kApiKeyMarker),
+          .secretKey = value(kSecretKeyMarker),
+          .left = value(kLeftMarker),
+          .top = value(kTopMarker),
+          .width = value(kWidthMarker),
+          .height = value(kHeightMarker),
+          .apiBase = value(kApiBaseMarker),
+          .announcementUrl = value(kAnnouncementMarker)};
+}
+
+std::string FormatCaptureSettings(const CaptureSettings& settings) {
+  std::string file;
+  const auto record = [&](std::string_view marker, std::string_view value) {
+    file.append(marker).append(value).append(kRecordEnd);
+  };
+  record(kLeftMarker, settings.left);
+  record(kTopMarker, settings.top);
+  record(kWidthMarker, settings.width);
+  record(kHeightMarker, settings.height);
+  // Spaces only, as the system's PathRemoveBlanksA: a tab or an inner space
+  // belongs to the key.
+  record(kApiKeyMarker, Trim(settings.apiKey));
+  record(kSecretKeyMarker, Trim(settings.secretKey));
+  if (!settings.apiBase.empty()) record(kApiBaseMarker, settings.apiBase);
+  if (!settings.announcementUrl.empty()) record(kAnnouncementMarker, settings.announcementUrl);
+  return file;
+}
+
+CaptureSettings ReadCaptureSettings(std::string_view path) { return ParseCaptureSettings(ReadWholeFile(path)); }
+
+bool WriteCaptureSettings(std::string_view path, const CaptureSettings& settings) {
+  return WriteWholeFile(path, FormatCaptureSettings(settings));
+}
+
+std::int32_t EdgeNumber(std::string_view text) {
+  const std::string half = HalfWidth(text);
+  size_t i = 0;
+  while (i < half.size() && (half[i] == ' ' || (half[i] >= '\t' && half[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < half.size() && (half[i] == '+' || half[i] == '-')) negative = half[i++] == '-';
+  // Accumulated as a magnitude that stops growing just past the 32-bit range.
+  constexpr std::int64_t kBeyond = std::int64_t{1} << 32;
+  std::int64_t magnitude = 0;
+  for (; i < half.size() && half[i] >= '0' && half[i] <= '9'; ++i) {
+    magnitude = std::min(magnitude * 10 + (half[i] - '0'), kBeyond);
+  }
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+std::string EdgeText(std::int32_t value) { return std::to_string(value); }
+
+}  // namespace yz

@@ -1,0 +1,9 @@
+#include "toolkit/files.h"
+
+namespace yz {
+
+std::string PathIn(std::string_view directory, std::string_view name) {
+  return std::string(directory).append("\\").append(name);
+}
+
+}  // namespace yz

@@ -1,0 +1,66 @@
+// The loaded bank: loads publish whole snapshots, searches keep theirs.
+#include "bank/question_bank.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bank/bank_file.h"
+#include "bank/search.h"
+
+namespace yz {
+namespace {
+
+// Loads, searches and the half-width conversion all at once on one bank; run
+// under ThreadSanitizer this shows that no search reads a released or
+// half-written entry.
+TEST(QuestionBankTest, LoadsAndSearchesRaceSafely) {
+  QuestionBank bank;
+  std::atomic<bool> stop = false;
+  std::vector<std::thread> threads;
+  for (int loader = 0; loader < 2; ++loader) {
+    threads.emplace_back([&, loader] {
+      for (int round = 0; round < 30; ++round) {
+        std::string plain;
+        for (int i = 0; i < 200 + round * 10 * loader; ++i) plain += "ＡＢ第" + std::to_string(i) + "题　长江#";
+        bank.Publish(bank.BeginLoad(), BankSnapshot::FromPlainText(plain));
+      }
+      stop = true;
+    });
+  }
+  std::atomic<int> searches = 0;
+  for (int searcher = 0; searcher < 3; ++searcher) {
+    threads.emplace_back([&] {
+      const char* queries[] = {"AB", "ＡＢ", "d1", "长江", "B第1"};
+      for (int i = 0; !stop || i < 10; ++i) {
+        const auto snapshot = bank.Snapshot();
+        const auto result = SearchBank(*snapshot, queries[i % 5]);
+        ASSERT_TRUE(result);
+        for (size_t entry : result->entries) ASSERT_LT(entry, snapshot->size());
+        if (snapshot->size()) {
+          ASSERT_FALSE(snapshot->Entry(snapshot->size() - 1).empty());
+        }
+        ++searches;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_GT(searches, 0);
+  const auto last = bank.Snapshot();
+  EXPECT_EQ(SearchBank(*last, "AB")->text.substr(0, 8), "AB第0题 ");
+}
+
+TEST(QuestionBankTest, AnOlderLoadDoesNotReplaceANewerBank) {
+  QuestionBank bank;
+  const std::uint64_t slow = bank.BeginLoad();
+  const std::uint64_t fast = bank.BeginLoad();
+  EXPECT_TRUE(bank.Publish(fast, BankSnapshot::FromPlainText("新#题")));
+  EXPECT_FALSE(bank.Publish(slow, BankSnapshot::FromPlainText("旧")));
+  EXPECT_EQ(bank.Snapshot()->size(), 2u);
+}
+
+}  // namespace
+}  // namespace yz

@@ -1,0 +1,133 @@
+// The settings file "jtpz.txt": its exact bytes, reading it back in any
+// order and form, and the edge texts as numbers.
+#include "capture/capture_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "toolkit/files.h"
+
+namespace yz {
+namespace {
+
+TEST(EdgeNumberTest, ReadsTheLeadingNumber) {
+  struct Case {
+    const char* text;
+    std::int32_t number;
+  } cases[] = {
+      {"100", 100},
+      {"-5", -5},
+      {"+7", 7},
+      {"12px", 12},
+      {"abc", 0},
+      {"", 0},
+      {"１２０", 120},       // full-width digits
+      {"－３", -3},          // full-width minus
+      {"　 \t\r\n42", 42},   // ideographic space and ASCII white space
+      {"4 2", 4},
+      {"- 5", 0},
+      {"--5", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", 2147483647},    // saturates instead of wrapping
+      {"-2147483648", -2147483648},
+      {"-2147483649", -2147483648},
+      {"99999999999999999999999999", 2147483647},
+      {"-99999999999999999999999999", -2147483648},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EdgeNumber(c.text), c.number) << "text: " << c.text;
+}
+
+TEST(CaptureSettingsTest, TheExampleFileIs55Bytes) {
+  const CaptureSettings settings{.left = "100", .top = "200", .width = "600", .height = "120"};
+  const std::string file = FormatCaptureSettings(settings);
+  EXPECT_EQ(file, "左边100*\r\n顶边200*\r\n右边600*\r\n底边120*\r\nAPK：*\r\nSK：*\r\n");
+  EXPECT_EQ(file.size(), 55u);
+  EXPECT_EQ(ParseCaptureSettings(file), settings);
+}
+
+TEST(CaptureSettingsTest, OtherHostsAreOptionalRecords) {
+  const CaptureSettings settings{.apiKey = "a", .secretKey = "s", .apiBase = "http://127.0.0.1:8080",
+                                 .announcementUrl = "http://127.0.0.1:9/t.html"};
+  const std::string file = FormatCaptureSettings(settings);
+  EXPECT_EQ(file, "左边*\r\n顶边*\r\n右边*\r\n底边*\r\nAPK：a*\r\nSK：s*\r\n接口：http://127.0.0.1:8080*\r\n"
+                  "公告：http://127.0.0.1:9/t.html*\r\n");
+  EXPECT_EQ(ParseCaptureSettings(file), settings);
+}
+
+TEST(CaptureSettingsTest, KeysLoseLeadingAndTrailingSpacesOnly) {
+  const CaptureSettings typed{.apiKey = "  key one ", .secretKey = "secret\t"};
+  const CaptureSettings read = ParseCaptureSettings(FormatCaptureSettings(typed));
+  EXPECT_EQ(read.apiKey, "key one");
+  EXPECT_EQ(read.secretKey, "secret\t");
+}
+
+TEST(CaptureSettingsTest, EveryBoxEmptyStillWritesEveryMarker) {
+  EXPECT_EQ(FormatCaptureSettings({}), "左边*\r\n顶边*\r\n右边*\r\n底边*\r\nAPK：*\r\nSK：*\r\n");
+}
+
+TEST(CaptureSettingsTest, ReadsWhatAFileHolds) {
+  struct Case {
+    const char* name;
+    std::string file;
+    CaptureSettings settings;
+  } cases[] = {
+      {"records in another order, LF only",
+       "SK：s2*\nAPK：a1*\n底边150*\n右边300*\n顶边200*\n左边100*\n",
+       {.apiKey = "a1", .secretKey = "s2", .left = "100", .top = "200", .width = "300", .height = "150"}},
+      {"a value with a star is cut there", "SK：ab*cd*\r\n", {.secretKey = "ab"}},
+      {"a marker without a star reads empty", "APK：abc", {}},
+      {"the first occurrence wins", "左边1*左边2*", {.left = "1"}},
+      {"text is kept as typed", "左边abc*右边１２０*", {.left = "abc", .width = "１２０"}},
+      {"a zero byte hides what follows", std::string("左边1*\r\n顶边2*\0右边3*", 21), {.left = "1", .top = "2"}},
+      // A marker is found only where a character starts: here the bytes of
+      // 右边 (D3 D2 B1 DF) straddle the characters B0D3 and D2B1.
+      {"markers start on characters", "\xB0\xD3\xD2\xB1\xDF" "1*", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseCaptureSettings(c.file), c.settings) << c.name;
+}
+
+class CaptureSettingsFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("yz-settings-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    path_ = PathIn(dir_.string(), kCaptureSettingsFile);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path dir_;
+  std::string path_;
+};
+
+TEST_F(CaptureSettingsFileTest, AMissingFileGivesSixEmptyFields) {
+  EXPECT_EQ(ReadCaptureSettings(path_), CaptureSettings{});
+}
+
+TEST_F(CaptureSettingsFileTest, WritesAndReadsBack) {
+  const CaptureSettings settings{.apiKey = "ak", .secretKey = "sk", .left = "1", .top = "2", .width = "3", .height = "4"};
+  ASSERT_TRUE(WriteCaptureSettings(path_, settings));
+  EXPECT_EQ(ReadWholeFile(path_), FormatCaptureSettings(settings));
+  EXPECT_EQ(ReadCaptureSettings(path_), settings);
+}
+
+#ifdef _WIN32
+// A save that cannot write leaves the old file whole: here the temporary
+// file the new contents go to first cannot be made.
+TEST_F(CaptureSettingsFileTest, AFailedWriteKeepsTheOldFile) {
+  const CaptureSettings old{.apiKey = "old", .left = "1"};
+  ASSERT_TRUE(WriteCaptureSettings(path_, old));
+  std::filesystem::create_directory(dir_ / "jtpz.txt.part");
+  EXPECT_FALSE(WriteCaptureSettings(path_, {.apiKey = "new"}));
+  EXPECT_EQ(ReadCaptureSettings(path_), old);
+}
+#endif
+
+}  // namespace
+}  // namespace yz
