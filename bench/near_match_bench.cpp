@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -603,7 +604,10 @@ std::unique_ptr<Run> Evaluate(const Suite& suite, size_t size) {
 
 struct Tally {
   size_t queries = 0, wrong = 0, exact = 0, right = 0, ranked = 0, near = 0, shows = 0;
-  double Share(size_t n) const { return queries ? 100.0 * static_cast<double>(n) / static_cast<double>(queries) : 0; }
+  // Not a number when there are no queries, as without the engine's readings.
+  double Share(size_t n) const {
+    return queries ? 100.0 * static_cast<double>(n) / static_cast<double>(queries) : std::nan("");
+  }
   void Add(const Query& query, const Outcome& o, const NearMatchRule& rule) {
     const bool ruleShows = RuleShows(o, rule);
     ++queries;
@@ -808,7 +812,11 @@ void PrintTargets(const std::vector<const Run*>& runs) {
     std::printf("%-44s", name);
     for (const auto& run : runs) {
       const double value = figure(*run);
-      std::printf(" %14.1f%s", value, reached(*run, value) ? " " : "*");
+      if (std::isnan(value)) {
+        std::printf(" %14s ", "-");
+      } else {
+        std::printf(" %14.1f%s", value, reached(*run, value) ? " " : "*");
+      }
     }
     std::printf("\n");
   };

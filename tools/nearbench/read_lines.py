@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 CONVERT = "/usr/bin/convert"  # the real ImageMagick, whatever else PATH holds
 BATCH = 40
@@ -29,7 +30,7 @@ WORKERS = 2
 EFFECTS = {
     "plain": [],
     "blur": ["-blur", "0x0.7"],
-    "noise": ["-attenuate", "0.4", "+noise", "Gaussian"],
+    "noise": ["-attenuate", "0.4", "+noise", "Gaussian"],  # seeded by the request, see draw()
     "jpeg": ["-quality", "35"],
 }
 
@@ -47,7 +48,10 @@ def draw(requests, folder):
         path = os.path.join(folder, f"{k}.{'jpg' if effect == 'jpeg' else 'png'}")
         args += ["(", "-background", bg, "-fill", fg, "-font", font, "-density", "72", "-pointsize", size,
                  "label:" + label_text(line), "-bordercolor", bg, "-border", "8x5"]
-        args += EFFECTS[effect] + ["-write", path, "+delete", ")"]
+        # The noise comes from a seed of the request's own, so a picture is the
+        # same whatever batch draws it.
+        seed = ["-seed", str(zlib.crc32("\t".join((font, size, fg, bg, effect, line)).encode()))]
+        args += seed + EFFECTS[effect] + ["-write", path, "+delete", ")"]
         paths.append(path)
     subprocess.run(args + ["xc:", "null:"], check=True)
     return paths
