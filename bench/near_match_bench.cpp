@@ -805,11 +805,11 @@ void PrintSweep(const std::vector<const Run*>& runs) {
 
 // What we want to reach, against what each bank gives now.
 void PrintTargets(const std::vector<const Run*>& runs) {
-  std::printf("\n== targets (figure per bank; * where it is not reached)\n%-44s", "target");
+  std::printf("\n== targets (figure per bank; * where it is not reached)\n%-52s", "target");
   for (const auto& run : runs) std::printf(" %10.10s %3zuk", run->suite->name.c_str(), run->size / 1000);
   std::printf("\n");
   auto line = [&](const char* name, auto figure, auto reached) {
-    std::printf("%-44s", name);
+    std::printf("%-52s", name);
     for (const auto& run : runs) {
       const double value = figure(*run);
       if (std::isnan(value)) {
