@@ -17,6 +17,7 @@
 //   near_match_bench                  the tables, then the timed benchmarks
 //   near_match_bench --ocr-requests F the lines to draw and read, for read_lines.py
 //   YZ_NEAR_MISSES=N                  also prints N missed queries of each kind
+//   YZ_NEAR_QUICK=1                   the 100,000-entry banks alone, the tables alone
 //   YZ_BENCH_DATA=DIR                 where the prepared data is (build/bench-data)
 #include <benchmark/benchmark.h>
 
@@ -336,7 +337,9 @@ class RunFilter {
     }
   }
   bool MayHold(std::string_view line) const {
-    const std::vector<ComparableUnit> units = ComparableUnits(line);
+    // A question number in front is no part of what a bank holds.
+    std::vector<ComparableUnit> units = ComparableUnits(line);
+    units.erase(units.begin(), units.begin() + static_cast<long>(LeadingMarkUnits(units)));
     if (units.size() < kRun) return true;
     for (size_t k = 0; k + kRun <= units.size(); ++k) {
       if (!Has(Hash(units.data() + k))) return false;
@@ -498,6 +501,10 @@ struct Outcome {
   bool nearSearched = false;  // the exact search found nothing and the query is long enough
   std::vector<NearMatch> ranked;
   bool exactHit = false, rankedHit = false;  // whether exactFirst, ranked[0] answer it
+  std::vector<bool> holds;                    // whether each ranked entry answers it
+  // Whether a ranked entry of other words lies as close to the query (in
+  // edits) as its own line does: a query no rule can answer for sure.
+  bool ambiguous = false;
   double rankMs = 0;
 };
 
@@ -513,27 +520,45 @@ struct Run {
   size_t checked = 0, differing = 0;  // against SearchWithNearMatches itself
 };
 
+// Edits (substitutions, insertions, deletions) from the query to the best
+// matching stretch of the text: the query whole, the text's ends free.
+size_t Edits(const std::vector<ComparableUnit>& query, const std::vector<ComparableUnit>& text) {
+  std::vector<size_t> row(query.size() + 1), next(query.size() + 1);
+  for (size_t i = 0; i <= query.size(); ++i) row[i] = i;
+  size_t best = query.size();
+  for (ComparableUnit unit : text) {
+    next[0] = 0;
+    for (size_t i = 1; i <= query.size(); ++i) {
+      next[i] = std::min({row[i - 1] + (query[i - 1] != unit), row[i] + 1, next[i - 1] + 1});
+    }
+    best = std::min(best, next[query.size()]);
+    row.swap(next);
+  }
+  return best;
+}
+
 bool Holds(const BankSnapshot& bank, size_t entry, const Query& query) {
   if (entry == query.entry) return true;
   const std::vector<ComparableUnit> units = ComparableUnits(bank.Entry(entry));
   return std::search(units.begin(), units.end(), query.cleanUnits.begin(), query.cleanUnits.end()) != units.end();
 }
 
-// Whether the rule shows the best ranked entry (and so shows anything).
-bool RuleShows(const Outcome& o, const NearMatchRule& rule) {
-  return !o.ranked.empty() && !ShownNearMatches(o.ranked, rule).empty();
-}
-
-// The first entry shown: the exact search's, or the best near match when the
-// rule shows it.
-long FirstShown(const Outcome& o, bool ruleShows) {
-  if (o.exactFirst >= 0) return o.exactFirst;
-  return o.nearSearched && ruleShows ? static_cast<long>(o.ranked[0].entry) : -1;
-}
-long FirstShown(const Outcome& o, const NearMatchRule& rule) { return FirstShown(o, RuleShows(o, rule)); }
-
-bool RightFirst(const Outcome& o, bool ruleShows) {
-  return o.exactFirst >= 0 ? o.exactHit : FirstShown(o, ruleShows) >= 0 && o.rankedHit;
+// The first entry shown, -1 for none, and whether it answers the query: the
+// exact search's, or the first near match the rule shows.
+struct Shown {
+  long first = -1;
+  bool hit = false;
+  bool near = false;  // shown by the near matches
+};
+Shown ShownBy(const Outcome& o, const NearMatchRule& rule) {
+  if (o.exactFirst >= 0) return {o.exactFirst, o.exactHit, false};
+  if (!o.nearSearched || o.ranked.empty()) return {};
+  const std::vector<NearMatch> shown = ShownNearMatches(o.ranked, rule);
+  if (shown.empty()) return {};
+  for (size_t k = 0; k < o.ranked.size(); ++k) {
+    if (o.ranked[k].entry == shown[0].entry) return {static_cast<long>(shown[0].entry), o.holds[k], true};
+  }
+  return {};
 }
 
 double Median(std::vector<double> v, double share = 0.5) {
@@ -568,7 +593,6 @@ std::unique_ptr<Run> Evaluate(const Suite& suite, size_t size) {
   run->indexMs = Median(indexes);
   run->loadCpuMs = Median(cpu);
   const BankSnapshot& bank = *run->snapshot;
-  SearchBank(bank, "vq");  // the tool's first search converts full-width entries once
 
   for (size_t q = 0; q < suite.queries.size(); ++q) {
     const Query& query = suite.queries[q];
@@ -585,14 +609,23 @@ std::unique_ptr<Run> Evaluate(const Suite& suite, size_t size) {
     o.ranked = *bank.NearIndex().Rank(bank, query.text);
     o.rankMs = MsSince(start);
     run->rankMs.push_back(o.rankMs);
-    o.rankedHit = !o.ranked.empty() && Holds(bank, o.ranked[0].entry, query);
+    for (const NearMatch& m : o.ranked) o.holds.push_back(Holds(bank, m.entry, query));
+    if (!IsAbsent(query.kind) && std::getenv("YZ_NEAR_DUMP")) {
+      std::vector<ComparableUnit> units = ComparableUnits(query.text);
+      units.erase(units.begin(), units.begin() + static_cast<long>(LeadingMarkUnits(units)));
+      const size_t own = Edits(units, query.cleanUnits);
+      for (size_t k = 0; k < o.ranked.size() && !o.ambiguous; ++k) {
+        o.ambiguous = !o.holds[k] && Edits(units, ComparableUnits(bank.Entry(o.ranked[k].entry))) <= own;
+      }
+    }
+    o.rankedHit = !o.ranked.empty() && o.holds[0];
     // One query in ten goes through the tool's own search as well, to show
     // that these figures are its figures.
     if (q % 10 == 0) {
       const std::optional<SearchResult> tool = SearchWithNearMatches(bank, query.text);
       const long toolFirst = tool->entries.empty() ? -1 : static_cast<long>(tool->entries[0]);
       ++run->checked;
-      run->differing += toolFirst != FirstShown(o, NearMatchRule{});
+      run->differing += toolFirst != ShownBy(o, NearMatchRule{}).first;
     }
     run->outcomes.push_back(std::move(o));
   }
@@ -609,14 +642,14 @@ struct Tally {
     return queries ? 100.0 * static_cast<double>(n) / static_cast<double>(queries) : std::nan("");
   }
   void Add(const Query& query, const Outcome& o, const NearMatchRule& rule) {
-    const bool ruleShows = RuleShows(o, rule);
+    const Shown shown = ShownBy(o, rule);
     ++queries;
     wrong += query.readWrong;
     exact += o.exactFirst >= 0;
-    right += RightFirst(o, ruleShows);
+    right += shown.hit;
     ranked += o.rankedHit;
-    near += o.rankedHit && ruleShows;
-    shows += FirstShown(o, ruleShows) >= 0;
+    near += shown.near && shown.hit;
+    shows += shown.first >= 0;
   }
 };
 
@@ -641,26 +674,27 @@ std::string Cause(const Run& run, size_t q) {
   const Outcome& o = run.outcomes[q];
   if (IsAbsent(query.kind)) {
     if (o.exactFirst >= 0) return "exact search finds an entry";
-    if (!o.ranked.empty() && o.ranked[0].similarity >= kNearMatchAlike) return "an entry is alike (>= alike)";
-    return "the best leads (>= least, lead)";
+    return "an entry is shown";
   }
   if (o.exactFirst >= 0) return "exact search finds another entry";
   if (!o.nearSearched) return "fewer than 4 characters read";
   size_t position = 0;
-  while (position < o.ranked.size() && !Holds(*run.snapshot, o.ranked[position].entry, query)) ++position;
+  while (position < o.ranked.size() && !o.holds[position]) ++position;
   if (position == o.ranked.size()) return "not among the candidates";
+  const NearMatch& right = o.ranked[position];
+  if (right.numbersDiffer) return "a number read as another";
+  if (ShownBy(o, NearMatchRule{}).first >= 0) return "another entry shown first";
   if (position > 0) return "another entry ranked first";
-  if (o.ranked[0].similarity < kNearMatchLeast) return "ranked first, below least";
-  // The lead is over the runner-up, which may hold the same words: the
-  // same text twice in the bank.
-  if (o.ranked.size() > 1 && Holds(*run.snapshot, o.ranked[1].entry, query)) return "lead lost to a same-words entry";
+  if (right.longestMiss > kNearMatchLongestMiss) return "a long stretch unexplained";
+  if (right.similarity < kNearMatchLeast) return "ranked first, below least";
   return "ranked first, lead too small";
 }
 
 bool Missed(const Run& run, size_t q) {
   const Query& query = run.suite->queries[q];
   const Outcome& o = run.outcomes[q];
-  return IsAbsent(query.kind) ? FirstShown(o, NearMatchRule{}) >= 0 : !RightFirst(o, RuleShows(o, {}));
+  const Shown shown = ShownBy(o, NearMatchRule{});
+  return IsAbsent(query.kind) ? shown.first >= 0 : !shown.hit;
 }
 
 void PrintMisses(const Run& run, size_t perKind) {
@@ -676,7 +710,7 @@ void PrintMisses(const Run& run, size_t perKind) {
       const Outcome& o = run.outcomes[q];
       std::printf("[%s] %s\n  query: %s\n  line:  %s\n", kKindNames[kind], Cause(run, q).c_str(),
                   ShownUtf8(query.text).c_str(), ShownUtf8(query.clean).c_str());
-      const long first = FirstShown(o, NearMatchRule{});
+      const long first = ShownBy(o, NearMatchRule{}).first;
       if (first >= 0) {
         const double similarity = o.exactFirst >= 0 ? 1.0 : o.ranked[0].similarity;
         std::printf("  shown first (%.2f): %s\n", similarity, excerpt(static_cast<size_t>(first)).c_str());
@@ -763,43 +797,56 @@ void PrintRun(const Run& run) {
 
 // The rule's thresholds over every bank, so that they are chosen from all.
 void PrintSweep(const std::vector<const Run*>& runs) {
-  std::printf("\n== the rule of what is shown, swept (now alike %.2f, least %.2f, lead %.2f)\n", kNearMatchAlike,
-              kNearMatchLeast, kNearMatchLead);
+  std::printf("\n== the rule of what is shown, swept (now stretch %zu, least %.2f, lead %.1f - %.1f x similarity, "
+              "alike %.2f)\n", kNearMatchLongestMiss, kNearMatchLeast, kNearMatchLead, kNearMatchLeadSlope,
+              kNearMatchAlike);
   std::printf("per bank: absent lines that show something %% / OCR-read lines right first %% / misread by the "
               "engine right first %% / worst synthetic kind right first %%\n");
-  std::printf("%5s %5s %4s", "alike", "least", "lead");
+  std::printf("%2s %5s %4s %4s %5s", "st", "least", "lead", "slop", "alike");
   for (const auto& run : runs) {
     std::printf(" | %-9s %4zuk        ", run->suite->name.substr(0, 9).c_str(), run->size / 1000);
   }
   std::printf("\n");
-  for (double alike : {0.80, 0.85, 0.90}) {
-    for (double least : {0.45, 0.50, 0.55, 0.60, 0.65}) {
-      for (double lead : {3.0, 4.0, 5.0, 6.0}) {
-        std::printf("%5.2f %5.2f %4.1f", alike, least, lead);
-        for (const auto& run : runs) {
-          const Tallies t = Count(*run, {.alike = alike, .least = least, .lead = lead});
-          Tally absent, read, misread;
-          double worst = 100;
-          for (int kind = 0; kind < kKinds; ++kind) {
-            const Tally& k = t.all[kind];
-            if (IsAbsent(kind)) {
-              absent.queries += k.queries;
-              absent.shows += k.shows;
-            } else if (IsRead(kind)) {
-              read.queries += k.queries;
-              read.right += k.right;
-              misread.queries += t.readWrong[kind].queries;
-              misread.right += t.readWrong[kind].right;
-            } else if (k.queries) {
-              worst = std::min(worst, k.Share(k.right));
-            }
-          }
-          std::printf(" | %4.1f/%4.1f/%4.1f/%4.1f", absent.Share(absent.shows), read.Share(read.right),
-                      misread.Share(misread.right), worst);
-        }
-        std::printf("\n");
+  // Around the values chosen: the stretch, the least similarity, and the
+  // lead asked for at similarity 0 and how fast it falls.
+  struct Choice {
+    size_t stretch;
+    double least, lead, slope, alike;
+  };
+  std::vector<Choice> choices;
+  for (size_t stretch : {2, 3, 4}) {
+    for (double least : {0.3, 0.4, 0.5}) {
+      for (const auto& [lead, slope] : {std::pair{5.0, 0.0}, std::pair{8.0, 5.0}, std::pair{10.0, 10.0},
+                                        std::pair{12.0, 10.0}, std::pair{14.0, 10.0}, std::pair{14.0, 15.0}}) {
+        for (double alike : {0.85, 0.95}) choices.push_back({stretch, least, lead, slope, alike});
       }
     }
+  }
+  for (const Choice& c : choices) {
+    std::printf("%2zu %5.2f %4.1f %4.1f %5.2f", c.stretch, c.least, c.lead, c.slope, c.alike);
+    for (const auto& run : runs) {
+      const Tallies t = Count(*run, {.alike = c.alike, .least = c.least, .lead = c.lead, .leadSlope = c.slope,
+                                     .longestMiss = c.stretch});
+      Tally absent, read, misread;
+      double worst = 100;
+      for (int kind = 0; kind < kKinds; ++kind) {
+        const Tally& k = t.all[kind];
+        if (IsAbsent(kind)) {
+          absent.queries += k.queries;
+          absent.shows += k.shows;
+        } else if (IsRead(kind)) {
+          read.queries += k.queries;
+          read.right += k.right;
+          misread.queries += t.readWrong[kind].queries;
+          misread.right += t.readWrong[kind].right;
+        } else if (k.queries) {
+          worst = std::min(worst, k.Share(k.right));
+        }
+      }
+      std::printf(" | %4.1f/%4.1f/%4.1f/%4.1f", absent.Share(absent.shows), read.Share(read.right),
+                  misread.Share(misread.right), worst);
+    }
+    std::printf("\n");
   }
 }
 
@@ -882,17 +929,58 @@ const Run* RunAt(size_t k) {
   return runs[k].get();
 }
 
+// YZ_NEAR_QUICK=1: the 100,000-entry banks alone and no timed benchmarks,
+// for trying a change to the ranking.
+bool Quick() { return std::getenv("YZ_NEAR_QUICK") != nullptr; }
+
 std::vector<const Run*> Runs() {
   std::vector<const Run*> all;
-  for (size_t k = 0; k < kRunSlots; ++k) {
+  for (size_t k = 0; k < kRunSlots; k += Quick() ? 2 : 1) {
     if (const Run* run = RunAt(k)) all.push_back(run);
   }
   return all;
 }
 
+// YZ_NEAR_DUMP=FILE: each query's best near match as the rule sees it, for
+// studying rules outside the program: bank, entries, kind, read wrong,
+// near searched, exact first, exact hit, best similarity, its evidence, its
+// lead over the entries of other words, whether it answers.
+void Dump(const std::vector<const Run*>& runs, const char* path) {
+  std::string out;
+  for (const Run* run : runs) {
+    for (size_t q = 0; q < run->outcomes.size(); ++q) {
+      const Query& query = run->suite->queries[q];
+      const Outcome& o = run->outcomes[q];
+      double similarity = 0, evidence = 0, next = 0;
+      bool hit = false, any = false;
+      size_t longestMiss = 0, queryUnits = ComparableUnits(query.text).size();
+      for (size_t k = 0; k < o.ranked.size(); ++k) {
+        const NearMatch& m = o.ranked[k];
+        if (m.numbersDiffer) continue;
+        if (!any) {
+          any = true;
+          similarity = m.similarity;
+          evidence = m.evidence;
+          hit = o.holds[k];
+          longestMiss = m.longestMiss;
+        } else if (!m.sameWords) {
+          next = std::max(next, m.evidence);
+        }
+      }
+      char line[256];
+      std::snprintf(line, sizeof line, "%s\t%zu\t%s\t%d\t%d\t%d\t%d\t%.4f\t%.3f\t%.3f\t%d\t%d\t%d\t%zu\t%zu\n",
+                    run->suite->name.c_str(), run->size, kKindNames[query.kind], query.readWrong, o.nearSearched,
+                    o.exactFirst >= 0, o.exactHit, similarity, evidence, evidence - next, hit, any, o.ambiguous, longestMiss, queryUnits);
+      out += line;
+    }
+  }
+  WriteWholeFile(path, out);
+}
+
 void PrintTables() {
   const char* misses = std::getenv("YZ_NEAR_MISSES");
   const std::vector<const Run*> runs = Runs();
+  if (const char* dump = std::getenv("YZ_NEAR_DUMP")) Dump(runs, dump);
   for (const Run* run : runs) {
     PrintRun(*run);
     if (misses && std::atoi(misses) > 0) PrintMisses(*run, static_cast<size_t>(std::atoi(misses)));
@@ -982,6 +1070,7 @@ int main(int argc, char** argv) {
   // (--benchmark_filter) goes straight to them.
   if (const std::string filter = benchmark::GetBenchmarkFilter(); filter.empty() || filter == "." || filter == "all") {
     yz::PrintTables();
+    if (yz::Quick()) return 0;
   }
   std::printf("\n");
   std::fflush(stdout);

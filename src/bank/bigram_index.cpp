@@ -12,6 +12,8 @@
 namespace yz {
 namespace {
 
+constexpr std::uint32_t kNone = UINT32_MAX;
+
 // BM25's saturation and length weight. A query is a part of its entry (the
 // question without the answer, one of its lines), so a long entry is
 // penalised only a little for what else it holds.
@@ -39,60 +41,80 @@ BigramIndex::BigramIndex(const BankSnapshot& bank) {
   bucketBits_ = 10;
   while ((size_t{1} << bucketBits_) < 2 * n && bucketBits_ < 30) ++bucketBits_;
   const size_t buckets = size_t{1} << bucketBits_;
-
-  // Counting sort of every entry's distinct buckets: count them, place the
-  // entries of each bucket in order, then compress bucket after bucket.
-  std::vector<std::uint32_t> placed(buckets + 1);
-  std::vector<std::uint32_t> entryBuckets;  // each entry's distinct buckets, entry after entry
-  std::vector<std::uint32_t> entryBucketsEnd(n);
   entryUnits_.resize(n);
-  std::vector<ComparableUnit> units;
+
+  // Two passes over the entries: the first counts each bucket's entries and
+  // the bytes of their gaps, the second writes the postings in place. A
+  // bucket counts an entry once, by remembering the last entry it counted;
+  // entries come in order, so each bucket's postings do too. What the passes
+  // keep for a bucket lies side by side: each bigram touches one place in
+  // memory.
+  struct Tally {
+    std::uint32_t last = kNone;  // the last entry counted
+    std::uint32_t count = 0;     // entries holding the bucket
+    std::uint32_t bytes = 0;     // their gaps' bytes; in the second pass, where the next one goes
+  };
+  std::vector<Tally> tallies(buckets);
+  std::vector<std::uint32_t> lastCharacter(characterHolding_.size(), kNone);
+  const auto forEachBigram = [&](size_t e, auto&& bucket) {
+    bool first = true;
+    ComparableUnit before = 0;
+    std::uint32_t units = 0;
+    ForEachComparableUnit(bank.HalfWidthEntry(e), [&](ComparableUnit u) {
+      ++units;
+      if (!first) bucket(static_cast<std::uint32_t>(Bucket(before, u)));
+      first = false;
+      before = u;
+    });
+    return units;
+  };
   double totalUnits = 0;
   for (size_t e = 0; e < n; ++e) {
-    units.clear();
-    ForEachComparableUnit(bank.Entry(e), [&](ComparableUnit u) { units.push_back(u); });
-    entryUnits_[e] = static_cast<std::uint16_t>(std::min<size_t>(units.size(), UINT16_MAX));
-    totalUnits += static_cast<double>(units.size());
-    const size_t from = entryBuckets.size();
-    for (size_t i = 0; i + 1 < units.size(); ++i) {
-      entryBuckets.push_back(static_cast<std::uint32_t>(Bucket(units[i], units[i + 1])));
-    }
-    std::sort(entryBuckets.begin() + static_cast<long>(from), entryBuckets.end());
-    entryBuckets.erase(std::unique(entryBuckets.begin() + static_cast<long>(from), entryBuckets.end()), entryBuckets.end());
-    entryBucketsEnd[e] = static_cast<std::uint32_t>(entryBuckets.size());
-    for (size_t k = from; k < entryBuckets.size(); ++k) ++placed[entryBuckets[k] + 1];
-    std::sort(units.begin(), units.end());
-    units.erase(std::unique(units.begin(), units.end()), units.end());
-    for (ComparableUnit u : units) ++characterHolding_[u];
+    const auto entry = static_cast<std::uint32_t>(e);
+    const std::uint32_t units = forEachBigram(e, [&](std::uint32_t b) {
+      Tally& t = tallies[b];
+      if (t.last == entry) return;
+      t.bytes += static_cast<std::uint32_t>(VarintSize(t.last == kNone ? entry : entry - t.last));
+      t.last = entry;
+      ++t.count;
+    });
+    ForEachComparableUnit(bank.HalfWidthEntry(e), [&](ComparableUnit u) {
+      if (lastCharacter[u] == entry) return;
+      lastCharacter[u] = entry;
+      ++characterHolding_[u];
+    });
+    entryUnits_[e] = static_cast<std::uint16_t>(std::min<std::uint32_t>(units, UINT16_MAX));
+    totalUnits += units;
   }
   averageUnits_ = n ? std::max(1.0, totalUnits / static_cast<double>(n)) : 1.0;
-  std::partial_sum(placed.begin(), placed.end(), placed.begin());
-  std::vector<std::uint32_t> holders(entryBuckets.size());
-  for (size_t e = 0, k = 0; e < n; ++e) {
-    for (; k < entryBucketsEnd[e]; ++k) holders[placed[entryBuckets[k]]++] = static_cast<std::uint32_t>(e);
-  }
-  entryBuckets = {};
-  // placed[b] now ends bucket b, and so starts bucket b + 1. A bucket's
-  // postings are its count, then each entry less the one before: sized
-  // first, then written.
-  auto gap = [&](size_t k, size_t from) { return holders[k] - (k == from ? 0 : holders[k - 1]); };
-  bucketStart_.resize(buckets + 1);
-  size_t bytes = 0;
-  for (size_t b = 0, from = 0; b < buckets; from = placed[b++]) {
-    bucketStart_[b] = static_cast<std::uint32_t>(bytes);
-    if (placed[b] == from) continue;
-    bytes += VarintSize(placed[b] - static_cast<std::uint32_t>(from));
-    for (size_t k = from; k < placed[b]; ++k) bytes += VarintSize(gap(k, from));
-  }
-  bucketStart_[buckets] = static_cast<std::uint32_t>(bytes);
-  postings_.resize(bytes);
-  std::uint8_t* out = postings_.data();
-  for (size_t b = 0, from = 0; b < buckets; from = placed[b++]) {
-    if (placed[b] == from) continue;
-    WriteVarint(out, placed[b] - static_cast<std::uint32_t>(from));
-    for (size_t k = from; k < placed[b]; ++k) WriteVarint(out, gap(k, from));
-  }
   characterTotal_ = std::accumulate(characterHolding_.begin(), characterHolding_.end(), 0.0);
+
+  // A bucket's postings are its count, then each entry less the one before.
+  bucketStart_.resize(buckets + 1);
+  size_t size = 0;
+  for (size_t b = 0; b < buckets; ++b) {
+    bucketStart_[b] = static_cast<std::uint32_t>(size);
+    if (tallies[b].count) size += VarintSize(tallies[b].count) + tallies[b].bytes;
+  }
+  bucketStart_[buckets] = static_cast<std::uint32_t>(size);
+  postings_.resize(size);
+  for (size_t b = 0; b < buckets; ++b) {
+    std::uint8_t* at = postings_.data() + bucketStart_[b];
+    if (tallies[b].count) WriteVarint(at, tallies[b].count);
+    tallies[b].bytes = static_cast<std::uint32_t>(at - postings_.data());
+    tallies[b].last = kNone;
+  }
+  for (size_t e = 0; e < n; ++e) {
+    const auto entry = static_cast<std::uint32_t>(e);
+    forEachBigram(e, [&](std::uint32_t b) {
+      Tally& t = tallies[b];
+      if (t.last == entry) return;
+      std::uint8_t* at = postings_.data() + t.bytes;
+      WriteVarint(at, t.last == kNone ? entry : entry - t.last);
+      t.bytes = static_cast<std::uint32_t>(at - postings_.data());
+      t.last = entry;
+    });
+  }
 }
 
 std::optional<std::vector<std::uint32_t>> BigramIndex::Candidates(const std::vector<ComparableUnit>& query,

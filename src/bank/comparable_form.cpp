@@ -14,4 +14,19 @@ size_t ComparableDoubleByteCount(std::string_view text) {
   return n;
 }
 
+size_t QuestionNumberUnits(const std::vector<ComparableUnit>& units) {
+  constexpr ComparableUnit kOrdinal = 0xB5DA, kQuestion = 0xCCE2;  // 第, 题
+  size_t k = units.empty() || units[0] != kOrdinal ? 0 : 1;
+  const size_t digits = k;
+  while (k < units.size() && units[k] >= '0' && units[k] <= '9') ++k;
+  if (k == digits) return 0;
+  return k < units.size() && units[k] == kQuestion ? k + 1 : k;
+}
+
+size_t LeadingMarkUnits(const std::vector<ComparableUnit>& units) {
+  if (const size_t number = QuestionNumberUnits(units)) return number;
+  const bool letter = units.size() > 1 && units[0] >= 'a' && units[0] <= 'z' && units[1] >= 0x8000;
+  return letter ? 1 : 0;
+}
+
 }  // namespace yz

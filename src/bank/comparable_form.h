@@ -50,6 +50,28 @@ void ForEachComparableUnit(std::string_view text, F&& unit) {
   }
 }
 
+// Whether the unit is a digit or a Chinese numeral (一 to 十, 百, 千, 万, 零,
+// 两): questions that differ only in a number are different questions.
+constexpr bool IsNumeral(ComparableUnit unit) {
+  constexpr ComparableUnit kNumerals[] = {0xC1E3, 0xD2BB, 0xB6FE, 0xC8FD, 0xCBC4, 0xCEE5, 0xC1F9, 0xC6DF,
+                                          0xB0CB, 0xBEC5, 0xCAAE, 0xB0D9, 0xC7A7, 0xCDF2, 0xC1BD};
+  if (unit >= '0' && unit <= '9') return true;
+  for (ComparableUnit numeral : kNumerals) {
+    if (unit == numeral) return true;
+  }
+  return false;
+}
+
+// The units of a question number at the start of a comparable form (第12题,
+// 12), which the screen need not show and a bank need not hold.
+size_t QuestionNumberUnits(const std::vector<ComparableUnit>& units);
+
+// What a recognised line may carry in front of the words a bank holds: a
+// question number (12. 第12题：) or an option's letter (A. B、), both without
+// their punctuation in the comparable form. A letter counts only before a
+// Chinese character, where no English word goes on.
+size_t LeadingMarkUnits(const std::vector<ComparableUnit>& units);
+
 // The comparable form of a text: its half-width form less ASCII punctuation,
 // spaces and control bytes, and less the GBK punctuation and symbol rows.
 std::vector<ComparableUnit> ComparableUnits(std::string_view text);

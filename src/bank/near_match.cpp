@@ -22,12 +22,9 @@ std::optional<SearchResult> SearchWithNearMatches(const BankSnapshot& bank, std:
   if (near->empty()) return exact;
   SearchResult result;
   result.text = CutOnCharacter(kNearMatchHeading, options.limit);
-  for (size_t k = 0; k < near->size(); ++k) {
-    const size_t entry = (*near)[k].entry;
-    if (AppendWithinLimit(result, entry, bank.Entry(entry), options.limit)) continue;
-    result.truncated = result.truncated || k + 1 < near->size();
-    break;
-  }
+  std::vector<size_t> entries;
+  for (const NearMatch& m : *near) entries.push_back(m.entry);
+  LayOutEntries(result, entries, bank, options.limit);
   return result;
 }
 

@@ -34,17 +34,6 @@ constexpr float kMostSkippedStartCost = 4.0f;
 // own frequency when the bank holds the character before it rarely.
 constexpr double kSmoothing = 1.0;
 
-// The units of a question number at the start of an entry (第12题, 12),
-// which the screen need not show.
-size_t QuestionNumberUnits(const std::vector<ComparableUnit>& entry) {
-  constexpr ComparableUnit kOrdinal = 0xB5DA, kQuestion = 0xCCE2;  // 第, 题
-  size_t k = entry.empty() || entry[0] != kOrdinal ? 0 : 1;
-  const size_t digits = k;
-  while (k < entry.size() && entry[k] >= '0' && entry[k] <= '9') ++k;
-  if (k == digits) return 0;
-  return k < entry.size() && entry[k] == kQuestion ? k + 1 : k;
-}
-
 }  // namespace
 
 std::unique_ptr<const NearMatchIndex> NearMatchIndex::Build(const BankSnapshot& bank) {
@@ -89,33 +78,83 @@ NearMatchIndex::QueryScores NearMatchIndex::Score(const std::vector<ComparableUn
 }
 
 // Smith-Waterman local alignment of the query with the entry under those
-// scores: the best local score.
-double NearMatchIndex::Evidence(const std::vector<ComparableUnit>& query, const QueryScores& scores,
-                                const std::vector<ComparableUnit>& entry) const {
+// scores: the best local score, and where in the entry it lies.
+NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit>& query, const QueryScores& scores,
+                                                const std::vector<ComparableUnit>& entry) const {
+  // A cell of the alignment: its score, where it began in the entry and in
+  // the query, and whether it read a number as another.
+  struct Cell {
+    float score = 0;
+    std::uint32_t from = 0, queryFrom = 0;
+    bool differs = false;
+    std::uint16_t miss = 0, longestMiss = 0;  // query units unmatched in a row: now, and the most
+  };
   const auto lost = static_cast<float>(std::log(kLost));
-  std::vector<float> column(query.size() + 1, 0.0f);  // scores ending at the previous entry unit
+  std::vector<Cell> column(query.size() + 1);  // the cells ending at the previous entry unit
+  Alignment alignment;
   float best = 0;
   const size_t number = QuestionNumberUnits(entry);
   for (size_t j = 0; j < entry.size(); ++j) {
     const ComparableUnit unit = entry[j];
+    const bool numeral = IsNumeral(unit);
+    const auto here = static_cast<std::uint32_t>(j);
     // Starting here passes over the entry's first j units.
     const float start =
         j <= number ? 0.0f : -std::min(kSkippedStartCost * static_cast<float>(j - number), kMostSkippedStartCost);
-    float diagonal = start, above = start;  // column[i - 1] before and after this unit
+    Cell diagonal{start, here, 0, false, 0, 0};  // column[i - 1] before this unit
+    Cell above = diagonal;                 // and after it
     for (size_t i = 1; i <= query.size(); ++i) {
-      const float step = query[i - 1] == unit ? scores.matched[i - 1] : scores.misread[i - 1];
-      const float score = std::max({start, std::max(diagonal, start) + step, column[i] + lost, above + scores.extra[i - 1]});
+      const bool match = query[i - 1] == unit;
+      const float step = match ? scores.matched[i - 1] : scores.misread[i - 1];
+      const bool otherNumber = !match && numeral && IsNumeral(query[i - 1]);
+      const auto fresh = static_cast<std::uint32_t>(i - 1);
+      Cell cell{start, here, fresh, false, 0, 0};
+      // missed: whether the step leaves query unit i unmatched.
+      const auto consider = [&](float score, const Cell& from, bool differs, int missed) {
+        if (score <= cell.score) return;
+        const auto miss = static_cast<std::uint16_t>(missed < 0 ? from.miss : missed ? from.miss + 1 : 0);
+        cell = {score, from.from, from.queryFrom, from.differs || differs, miss, std::max(from.longestMiss, miss)};
+      };
+      if (diagonal.score > start) {
+        consider(diagonal.score + step, diagonal, otherNumber, !match);
+      } else {
+        consider(start + step, {start, here, fresh, false, 0, 0}, otherNumber, !match);
+      }
+      // A number one holds and the other lacks differs too (二十一 for 二十).
+      consider(column[i].score + lost, column[i], numeral, -1);
+      consider(above.score + scores.extra[i - 1], above, IsNumeral(query[i - 1]), 1);
       diagonal = column[i];
-      column[i] = above = score;
-      best = std::max(best, score);
+      column[i] = above = cell;
+      if (cell.score > best) {
+        best = cell.score;
+        alignment = {.evidence = cell.score, .from = cell.from, .to = j + 1, .queryFrom = cell.queryFrom,
+                     .queryTo = i, .numbersDiffer = cell.differs, .longestMiss = cell.longestMiss};
+      }
     }
   }
-  return best;
+  // A number just past either end, where the alignment stopped rather than
+  // read it as another, differs as well.
+  const auto otherNumbers = [&](size_t q, size_t e) {
+    return IsNumeral(query[q]) && IsNumeral(entry[e]) && query[q] != entry[e];
+  };
+  // What lies outside the alignment is unmatched as well.
+  alignment.longestMiss =
+      std::max({alignment.longestMiss, alignment.queryFrom, query.size() - alignment.queryTo});
+  if (best > 0) {
+    if (alignment.queryTo < query.size() && alignment.to < entry.size() && otherNumbers(alignment.queryTo, alignment.to)) {
+      alignment.numbersDiffer = true;
+    }
+    if (alignment.queryFrom > 0 && alignment.from > 0 && otherNumbers(alignment.queryFrom - 1, alignment.from - 1)) {
+      alignment.numbersDiffer = true;
+    }
+  }
+  return alignment;
 }
 
 std::optional<std::vector<NearMatch>> NearMatchIndex::Rank(const BankSnapshot& bank, std::string_view query,
                                                            const SearchOptions& options) const {
   std::vector<ComparableUnit> units = ComparableUnits(query.substr(0, query.find('\0')));
+  units.erase(units.begin(), units.begin() + static_cast<long>(LeadingMarkUnits(units)));
   if (units.size() > kMaxQueryUnits) units.resize(kMaxQueryUnits);
   std::vector<NearMatch> ranked;
   if (units.size() < 2 || bigrams_.entries() == 0) return ranked;
@@ -123,19 +162,35 @@ std::optional<std::vector<NearMatch>> NearMatchIndex::Rank(const BankSnapshot& b
   if (!candidates) return std::nullopt;
 
   const QueryScores scores = Score(units);
-  std::vector<ComparableUnit> entryUnits;
+  std::vector<std::vector<ComparableUnit>> entries(candidates->size());
+  std::vector<Alignment> alignments(candidates->size());
   for (size_t k = 0; k < candidates->size(); ++k) {
     if ((k & 7) == 0 && options.Superseded()) return std::nullopt;
-    const std::uint32_t entry = (*candidates)[k];
-    entryUnits.clear();
-    ForEachComparableUnit(bank.Entry(entry), [&](ComparableUnit u) { entryUnits.push_back(u); });
-    if (entryUnits.size() > kMaxEntryUnits) entryUnits.resize(kMaxEntryUnits);
-    const double evidence = Evidence(units, scores, entryUnits);
-    ranked.push_back({entry, scores.total > 0 ? std::min(1.0, evidence / scores.total) : 0.0, evidence});
+    std::vector<ComparableUnit>& entry = entries[k];
+    ForEachComparableUnit(bank.Entry((*candidates)[k]), [&](ComparableUnit u) { entry.push_back(u); });
+    if (entry.size() > kMaxEntryUnits) entry.resize(kMaxEntryUnits);
+    alignments[k] = Align(units, scores, entry);
+    const double evidence = alignments[k].evidence;
+    ranked.push_back({.entry = k,
+                      .similarity = scores.total > 0 ? std::min(1.0, evidence / scores.total) : 0.0,
+                      .evidence = evidence,
+                      .numbersDiffer = alignments[k].numbersDiffer,
+                      .longestMiss = alignments[k].longestMiss});
   }
-  std::sort(ranked.begin(), ranked.end(), [](const NearMatch& a, const NearMatch& b) {
-    return a.similarity > b.similarity || (a.similarity == b.similarity && a.entry < b.entry);
+  std::sort(ranked.begin(), ranked.end(), [&](const NearMatch& a, const NearMatch& b) {
+    if (a.similarity != b.similarity) return a.similarity > b.similarity;
+    return (*candidates)[a.entry] < (*candidates)[b.entry];
   });
+  // The words the best entry matched the query with; an entry that holds
+  // them answers as it does.
+  const size_t best = ranked.empty() ? 0 : ranked.front().entry;
+  const auto wordsBegin = entries[best].begin() + static_cast<long>(alignments[best].from);
+  const auto wordsEnd = entries[best].begin() + static_cast<long>(alignments[best].to);
+  for (NearMatch& m : ranked) {
+    const std::vector<ComparableUnit>& entry = entries[m.entry];
+    m.sameWords = std::search(entry.begin(), entry.end(), wordsBegin, wordsEnd) != entry.end();
+    m.entry = (*candidates)[m.entry];
+  }
   return ranked;
 }
 

@@ -27,6 +27,18 @@ struct NearMatch {
   size_t entry;
   double similarity;  // 0 to 1; 1 when the query's comparable form lies whole in the entry's
   double evidence;    // the alignment's score, in nats: how much better the entry explains the query
+  // Whether the entry holds the words that the best ranked entry matched the
+  // query with: a repeat of the same text (with other punctuation, another
+  // answer), which answers the player as the best one does. The best holds
+  // its own words.
+  bool sameWords = false;
+  // Whether the alignment reads a number of the query as another number of
+  // the entry (其一 for 其二): then it is another question, however alike.
+  bool numbersDiffer = false;
+  // The longest stretch of the query's units, one after another, that the
+  // entry does not hold there: misreadings are scattered, another question's
+  // words come together.
+  size_t longestMiss = 0;
 };
 
 // The index of near matches over one snapshot: its bigram index and what
@@ -51,7 +63,16 @@ class NearMatchIndex {
     float total = 0;  // all matched
   };
   QueryScores Score(const std::vector<ComparableUnit>& query) const;
-  double Evidence(const std::vector<ComparableUnit>& query, const QueryScores& scores,
+  // The best local alignment of the query with the entry: its score, and the
+  // entry's units it spans, [from, to).
+  struct Alignment {
+    double evidence = 0;
+    size_t from = 0, to = 0;            // in the entry
+    size_t queryFrom = 0, queryTo = 0;  // in the query
+    bool numbersDiffer = false;
+    size_t longestMiss = 0;
+  };
+  Alignment Align(const std::vector<ComparableUnit>& query, const QueryScores& scores,
                   const std::vector<ComparableUnit>& entry) const;
 
   BigramIndex bigrams_;

@@ -1,14 +1,27 @@
 #include "bank/near_rule.h"
 
+#include <algorithm>
+
 namespace yz {
 
 std::vector<NearMatch> ShownNearMatches(std::vector<NearMatch> ranked, const NearMatchRule& rule) {
+  // An entry that reads a number of the query as another is never shown,
+  // nor does it stand against the others.
+  std::erase_if(ranked, [](const NearMatch& m) { return m.numbersDiffer; });
   if (ranked.empty()) return ranked;
+  // The best leads over the entries whose words differ from its own; those
+  // that hold its words count with it, and show with it.
   const NearMatch best = ranked.front();
-  const double next = ranked.size() > 1 ? ranked[1].evidence : 0.0;
-  const bool bestLeads = best.similarity >= rule.least && best.evidence - next >= rule.lead;
+  const auto withBest = [&](const NearMatch& m) { return m.entry == best.entry || m.sameWords; };
+  double next = 0;
+  for (const NearMatch& m : ranked) {
+    if (!withBest(m)) next = std::max(next, m.evidence);
+  }
+  const bool bestLeads = best.similarity >= rule.least && best.longestMiss <= rule.longestMiss &&
+                         best.evidence - next >= rule.lead - rule.leadSlope * best.similarity;
   std::erase_if(ranked, [&](const NearMatch& m) {
-    return m.similarity < rule.alike && !(bestLeads && m.entry == best.entry);
+    const bool alike = m.similarity >= rule.alike && m.longestMiss <= rule.longestMiss;
+    return !alike && !(bestLeads && withBest(m));
   });
   return ranked;
 }

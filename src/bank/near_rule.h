@@ -1,15 +1,21 @@
-// Which ranked near matches are shown. An entry at least kNearMatchAlike
-// alike is shown; so is the best one when it is at least kNearMatchLeast
-// alike and explains the query better than every other entry by
-// kNearMatchLead nats (e^5, about 150 times as likely). A question not in the
-// bank often comes as close to some entries that share its stem and a common
-// word as a misread question comes to its own, but then as close to several
-// of them; a misread question's own entry stands out. Chosen from the figures
-// that `make bench` prints (near_match_bench): the share of questions not in
-// the bank that show something against the share of misread questions whose
-// entry is shown first, for each choice.
+// Which ranked near matches are shown. Entries that read a number of the
+// query as another number are never shown: they are other questions. Of
+// the rest, the best is shown, with every entry that holds the same words,
+// when it explains the query clearly better than every entry of other words
+// (by its lead, in nats) and the query's unexplained characters are
+// scattered, as misreadings are, rather than a stretch of other words. The
+// lead asked for falls as the best entry grows alike: a query read with many
+// misreadings must stand out further. An entry at least kNearMatchAlike alike
+// is shown too, with the same condition on the stretch. A question not in
+// the bank often comes as close to some entries that share its stem and a
+// common word as a misread question comes to its own, but then as close to
+// several of them, or with a word of its own; a misread question's own entry
+// stands out. Chosen from the figures that `make bench` prints
+// (near_match_bench), on a generated quiz bank and a bank of real text, with
+// lines read by a real OCR engine.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "bank/near_ranking.h"
@@ -17,14 +23,22 @@
 namespace yz {
 
 inline constexpr double kNearMatchAlike = 0.85;
-inline constexpr double kNearMatchLeast = 0.55;
-inline constexpr double kNearMatchLead = 5.0;
+inline constexpr double kNearMatchLeast = 0.3;
+// The lead asked for at similarity s: kNearMatchLead - kNearMatchLeadSlope * s
+// nats (9 at 0.3, 3.5 at 0.85).
+inline constexpr double kNearMatchLead = 12.0;
+inline constexpr double kNearMatchLeadSlope = 10.0;
+// The longest stretch of the query's characters, one after another, that the
+// best entry may leave unexplained.
+inline constexpr size_t kNearMatchLongestMiss = 3;
 
 // The rule's values, which the benchmark varies to show how they were chosen.
 struct NearMatchRule {
   double alike = kNearMatchAlike;
   double least = kNearMatchLeast;
   double lead = kNearMatchLead;
+  double leadSlope = kNearMatchLeadSlope;
+  size_t longestMiss = kNearMatchLongestMiss;
 };
 
 // The ranked matches (best first) that the rule shows, best first.

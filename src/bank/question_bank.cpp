@@ -22,39 +22,45 @@ void AppendPiece(std::string& arena, std::vector<std::uint32_t>& starts, std::st
 
 std::shared_ptr<const BankSnapshot> BankSnapshot::FromPlainText(std::string_view plain) {
   std::shared_ptr<BankSnapshot> bank(new BankSnapshot);
-  // Sizes are known up to the half-width forms and the keys: a key takes at
-  // most a byte for each byte of its entry.
-  bank->text_.reserve(plain.size() + 1);
-  bank->half_.reserve(plain.size() + 1);
-  bank->keys_.reserve(plain.size() + 1);
-  bank->textStart_.push_back(0);
+  // The half-width forms take no more than the text, with a zero byte an
+  // entry; keys and stored forms are reserved at about what Chinese banks
+  // need (keys half the text, nearly every entry with full-width punctuation
+  // of its own) and grow past that.
+  const size_t pieces = static_cast<size_t>(std::count(plain.begin(), plain.end(), '#')) + 1;
+  bank->search_.reserve(plain.size() + pieces);
+  bank->keys_.reserve(plain.size() / 2 + pieces);
+  bank->stored_.reserve(plain.size() + pieces);
+  bank->searchStart_.reserve(pieces + 1);
+  bank->keyStart_.reserve(pieces + 1);
+  bank->searchStart_.push_back(0);
   bank->keyStart_.push_back(0);
-  bank->halfStart_.push_back(0);
+  bank->storedStart_.push_back(0);
   std::uint32_t index = 0;
   ForEachPiece(plain, kEntrySeparator, [&](std::string_view entry) {
-    AppendPiece(bank->text_, bank->textStart_, entry);
-    const size_t mark = bank->half_.size();
-    AppendHalfWidth(bank->half_, entry);
-    std::string_view half(bank->half_.data() + mark, bank->half_.size() - mark);
-    if (half == entry) {
-      bank->half_.resize(mark);
-      half = entry;
-    } else {
-      bank->half_.push_back('\0');
-      bank->halfStart_.push_back(static_cast<std::uint32_t>(bank->half_.size()));
+    entry = CutOnCharacter(entry, kLongestEntry);
+    const size_t mark = bank->search_.size();
+    AppendHalfWidth(bank->search_, entry);
+    const std::string_view half(bank->search_.data() + mark, bank->search_.size() - mark);
+    AppendPinyinInitials(bank->keys_, half);
+    if (half != entry) {
+      AppendPiece(bank->stored_, bank->storedStart_, entry);
       bank->differing_.push_back(index);
     }
-    AppendPinyinInitials(bank->keys_, half);
+    bank->search_.push_back('\0');
+    bank->searchStart_.push_back(static_cast<std::uint32_t>(bank->search_.size()));
     bank->keys_.push_back('\0');
     bank->keyStart_.push_back(static_cast<std::uint32_t>(bank->keys_.size()));
     ++index;
   });
-  // A bank lives long and is never added to: hold only what it uses.
-  for (std::string* arena : {&bank->text_, &bank->half_, &bank->keys_}) arena->shrink_to_fit();
-  for (auto* starts : {&bank->textStart_, &bank->keyStart_, &bank->halfStart_, &bank->differing_}) {
-    starts->shrink_to_fit();
-  }
-  bank->converted_ = std::make_unique<std::atomic<bool>[]>(bank->differing_.size());
+  // A bank lives long and is never added to: what it holds beyond an eighth
+  // more than it uses goes (a copy, so not for less).
+  const auto trim = [](auto& held) {
+    if (held.capacity() - held.size() > held.size() / 8) held.shrink_to_fit();
+  };
+  trim(bank->search_);
+  trim(bank->stored_);
+  trim(bank->keys_);
+  for (auto* starts : {&bank->searchStart_, &bank->keyStart_, &bank->storedStart_, &bank->differing_}) trim(*starts);
   return bank;
 }
 
@@ -70,16 +76,13 @@ long BankSnapshot::DifferingOrdinal(size_t i) const {
 
 std::string_view BankSnapshot::Entry(size_t i) const {
   const long d = DifferingOrdinal(i);
-  return (d >= 0 && converted_[d].load(std::memory_order_acquire)) ? HalfForm(d) : Original(i);
+  return d >= 0 ? Piece(stored_, storedStart_, static_cast<size_t>(d)) : HalfWidthEntry(i);
 }
 
-std::string_view BankSnapshot::Key(size_t i) const { return Piece(keys_, keyStart_, i); }
-
 size_t BankSnapshot::MemoryBytes() const {
-  return sizeof(*this) + text_.capacity() + keys_.capacity() + half_.capacity() +
-         (textStart_.capacity() + keyStart_.capacity() + halfStart_.capacity() + differing_.capacity()) *
-             sizeof(std::uint32_t) +
-         differing_.size() * sizeof(std::atomic<bool>);
+  return sizeof(*this) + search_.capacity() + keys_.capacity() + stored_.capacity() +
+         (searchStart_.capacity() + keyStart_.capacity() + storedStart_.capacity() + differing_.capacity()) *
+             sizeof(std::uint32_t);
 }
 
 BankSnapshot::~BankSnapshot() = default;

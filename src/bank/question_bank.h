@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -15,18 +16,23 @@ namespace yz {
 
 class NearMatchIndex;
 
+// An entry is held to this many bytes, cut on a character: a bank with a
+// runaway entry (a missing "#") still loads and searches in time.
+inline constexpr size_t kLongestEntry = 64 * 1024;
+
 class BankSnapshot {
  public:
   // Entries are the pieces of the plain text between "#" separators.
   static std::shared_ptr<const BankSnapshot> FromPlainText(std::string_view plain);
   static std::shared_ptr<const BankSnapshot> Empty();
 
-  size_t size() const { return textStart_.size() - 1; }
-  // The entry as it now stands: its half-width form once a search has
-  // converted it, as loaded before.
+  size_t size() const { return searchStart_.size() - 1; }
+  // The entry as stored, as it is shown.
   std::string_view Entry(size_t i) const;
-  // The key of the half-width form.
-  std::string_view Key(size_t i) const;
+  // Its half-width form, in which it is searched.
+  std::string_view HalfWidthEntry(size_t i) const { return Piece(search_, searchStart_, i); }
+  // The pinyin-initials key of the half-width form.
+  std::string_view Key(size_t i) const { return Piece(keys_, keyStart_, i); }
   // Bytes held, for the benchmarks; without the index of near matches.
   size_t MemoryBytes() const;
 
@@ -41,8 +47,6 @@ class BankSnapshot {
   friend class BankSearch;
   BankSnapshot() = default;
 
-  std::string_view Original(size_t i) const { return Piece(text_, textStart_, i); }
-  std::string_view HalfForm(size_t ordinal) const { return Piece(half_, halfStart_, ordinal); }
   // Index into differing_ of entry i, or -1 when its half-width form is itself.
   long DifferingOrdinal(size_t i) const;
   static std::string_view Piece(const std::string& arena, const std::vector<std::uint32_t>& starts, size_t i) {
@@ -51,17 +55,14 @@ class BankSnapshot {
 
   // Every arena holds its pieces one after another, each ended by a zero byte,
   // so that one pass finds matches in all of them and none spans two.
-  std::string text_;                     // entries as loaded
-  std::vector<std::uint32_t> textStart_;  // size() + 1 offsets
+  std::string search_;                      // the entries' half-width forms
+  std::vector<std::uint32_t> searchStart_;  // size() + 1 offsets
   std::string keys_;
   std::vector<std::uint32_t> keyStart_;
-  // Only entries whose half-width form differs have one of their own.
+  // Only entries whose half-width form differs keep what was stored too.
   std::vector<std::uint32_t> differing_;  // entry indices, ascending
-  std::string half_;
-  std::vector<std::uint32_t> halfStart_;
-  // Set once by the first search that reaches the entry's key: from then on
-  // the entry is compared and shown in its half-width form.
-  std::unique_ptr<std::atomic<bool>[]> converted_;
+  std::string stored_;
+  std::vector<std::uint32_t> storedStart_;
   mutable std::once_flag nearIndexBuilt_;
   mutable std::unique_ptr<const NearMatchIndex> nearIndex_;
 };

@@ -1,5 +1,9 @@
 // The search: the entries of the bank, in bank order and each once, that
-// contain the query literally or whose pinyin-initials key contains it.
+// contain the query or whose pinyin-initials key contains it. Widths do not
+// count: an entry matches when its half-width form contains the query's
+// (长河，它 and 长河,它 find the same entries), and it is shown as stored.
+// A search never changes the bank, so its results never depend on the
+// searches before it.
 #pragma once
 
 #include <atomic>
@@ -31,9 +35,10 @@ class SearchGenerations {
 };
 
 struct SearchResult {
-  std::vector<size_t> entries;  // indices into the snapshot: ascending, or best first for near matches
-  std::string text;             // the entries as shown, one after another, cut at the limit
-  bool truncated = false;       // whether the limit cut anything off
+  std::vector<size_t> entries;  // those shown: ascending, or best first for near matches
+  std::string text;             // the entries as shown, one after another, within the limit
+  size_t more = 0;              // entries found that had no room, which the text's last line counts
+  bool truncated = false;       // whether the limit cut an entry or left any out
 };
 
 struct SearchOptions {
@@ -46,13 +51,18 @@ struct SearchOptions {
   bool Superseded() const { return generations && !generations->IsNewest(generation); }
 };
 
-// Appends an entry as shown to the result, cut on a character where the
-// limit falls; false once the limit is reached.
-bool AppendWithinLimit(SearchResult& result, size_t entry, std::string_view shown, size_t limit);
+// The last line of a result whose entries did not all fit: "还有N条，请多输入
+// 几个字". Bytes, as the fuzzers' clang cannot compile literals to GBK.
+std::string MoreEntriesLine(size_t more);
+
+// Lays the entries out after what the result holds, within the limit: whole
+// entries in order while they fit, and when some do not, the line that says
+// how many, which fits too. An entry that alone is longer than the room is
+// shown cut on a character. Empty entries are passed over.
+void LayOutEntries(SearchResult& result, const std::vector<size_t>& entries, const BankSnapshot& bank,
+                   size_t limit);
 
 // Nothing when superseded; an empty result for an empty query or bank.
-// Entries that reach the key step are converted to their half-width form
-// for this and every later search on the snapshot.
 std::optional<SearchResult> SearchBank(const BankSnapshot& bank, std::string_view query,
                                        const SearchOptions& options = {});
 

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "bankgen/bank_generator.h"
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
 #include "toolkit/text.h"
@@ -85,9 +86,50 @@ TEST(SearchWithNearMatchesTest, OtherQueriesShowWhatTheExactSearchShows) {
   EXPECT_EQ(four->entries[0], EntryHolding(*bank, "太阳系中体积"));
 }
 
-TEST(SearchWithNearMatchesTest, NearMatchesStopAtTheLimitOnACharacter) {
-  // Entries alike enough to show all at once: the text stops at the limit,
-  // heading included, and never in the middle of a character.
+// Real banks repeat themselves, series differ in a number, and a screen
+// shows a question's middle line with a number in front: what a misread
+// query then shows. A generated bank around them gives a bank's statistics.
+TEST(SearchWithNearMatchesTest, RepeatsNumbersAndNumberedMiddleLines) {
+  const std::vector<std::string> added = {
+      "床前明月光，疑是地上霜。举头望明月，低头思故乡。\r\n",
+      "床前明月光 疑是地上霜 举头望明月 低头思故乡\r\n",  // the same words, other punctuation
+      "下列哪位诗人被称为诗仙？答案：李白\r\n",
+      "下列哪位诗人被称为诗仙？答案：太白\r\n",             // the same question, another answer
+      "下列哪位诗人被称为诗圣？答案：杜甫\r\n",             // a template, one character apart
+      "登鹳雀楼\r\n王之涣\r\n白日依山尽，黄河入海流。\r\n欲穷千里目，更上一层楼。\r\n",
+      "湖州歌九十八首其三\r\n汪元量\r\n",
+      "湖州歌九十八首其四\r\n汪元量\r\n",
+  };
+  std::string plain = GenerateBankText(20000);
+  for (const std::string& entry : added) plain += "#" + entry;
+  const auto bank = BankSnapshot::FromPlainText(plain);
+  const size_t first = bank->size() - added.size();
+  struct Case {
+    const char* name;
+    std::string query;
+    std::vector<size_t> shown;  // of the added entries, best first
+  } cases[] = {
+      {"the same words twice: both show", "床前明月光，疑是地上霜。举头望明日", {0, 1}},
+      {"one question, two answers: both show", "下列哪位诗入被称为诗仙？", {2, 3}},
+      {"a numbered middle line finds its entry", "12. 欲穷千里日，更上一层楼", {5}},
+      {"第12题 in front as well", "第12题：欲穷千里日，更上一层楼", {5}},
+      {"an option's letter in front", "B. 欲穷千里日，更上一层楼", {5}},
+      {"a misread series title shows its own", "湖州歌九十八道其三", {6}},
+      {"another number shows nothing", "湖州歌九十八首其五", {}},
+  };
+  for (const Case& c : cases) {
+    const auto found = SearchWithNearMatches(*bank, c.query);
+    ASSERT_TRUE(found) << c.name;
+    std::vector<size_t> shown;
+    for (size_t entry : found->entries) shown.push_back(entry - first);
+    EXPECT_EQ(shown, c.shown) << c.name;
+    EXPECT_TRUE(found->text.starts_with(kNearMatchHeading) || c.shown.empty()) << c.name;
+  }
+}
+
+TEST(SearchWithNearMatchesTest, NearMatchesShowWholeWithinTheLimit) {
+  // Entries alike enough to show all at once: whole entries within the
+  // limit, heading included, and a line that counts the rest.
   std::string plain;
   for (int i = 0; i < 30; ++i) plain += "长江是中国第一长河，它发源于哪座山脉？答案" + std::to_string(i) + "#";
   const auto bank = BankSnapshot::FromPlainText(plain);
@@ -97,12 +139,14 @@ TEST(SearchWithNearMatchesTest, NearMatchesStopAtTheLimitOnACharacter) {
   EXPECT_TRUE(capped->text.starts_with(kNearMatchHeading));
   EXPECT_TRUE(capped->truncated);
   EXPECT_LE(capped->text.size(), kResultLimit);
-  EXPECT_GE(capped->text.size(), kResultLimit - 1);
-  EXPECT_EQ(CutOnCharacter(capped->text, capped->text.size()).size(), capped->text.size());
+  EXPECT_TRUE(capped->text.ends_with(MoreEntriesLine(capped->more)));
   const auto all = SearchWithNearMatches(*bank, query, {.limit = SIZE_MAX});
   EXPECT_FALSE(all->truncated);
-  EXPECT_GT(all->entries.size(), capped->entries.size());
-  EXPECT_EQ(all->text.substr(0, capped->text.size()), capped->text);
+  EXPECT_EQ(all->entries.size(), capped->entries.size() + capped->more);
+  std::string whole(kNearMatchHeading);
+  for (size_t entry : capped->entries) whole += bank->Entry(entry);
+  EXPECT_TRUE(capped->text.starts_with(whole));
+  EXPECT_TRUE(all->text.starts_with(whole));
 }
 
 TEST(SearchWithNearMatchesTest, ASupersededRankingGivesNothing) {

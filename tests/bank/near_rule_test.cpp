@@ -17,29 +17,46 @@ Entries Shown(std::vector<NearMatch> ranked) {
   return entries;
 }
 
+NearMatch M(size_t entry, double similarity, double evidence) {
+  return {.entry = entry, .similarity = similarity, .evidence = evidence};
+}
+
 TEST(NearRuleTest, Table) {
+  NearMatch repeat = M(8, 0.7, 20), otherNumber = M(3, 0.9, 30), stretch = M(3, 0.7, 20);
+  repeat.sameWords = true;
+  otherNumber.numbersDiffer = true;
+  stretch.longestMiss = kNearMatchLongestMiss + 1;
+  NearMatch stretchAllowed = stretch;
+  stretchAllowed.longestMiss = kNearMatchLongestMiss;
   struct Case {
     const char* name;
-    std::vector<NearMatch> ranked;  // best first: entry, similarity, evidence
+    std::vector<NearMatch> ranked;  // best first
     Entries shown;
   } cases[] = {
       {"nothing ranked", {}, {}},
-      {"alike entries all show", {{4, 0.95, 30}, {7, 0.9, 29}, {2, 0.5, 10}}, {4, 7}},
-      {"the best alone leads by enough", {{3, 0.6, 20}, {5, 0.4, 14.9}}, {3}},
-      {"the best alone, with no other", {{3, 0.6, 20}}, {3}},
-      {"a lead just short", {{3, 0.6, 20}, {5, 0.4, 15.1}}, {}},
-      {"leading but not alike enough", {{3, 0.5, 20}, {5, 0.1, 2}}, {}},
-      {"the leader and an alike entry", {{3, 0.9, 40}, {5, 0.86, 30}}, {3, 5}},
-      {"two close ties show nothing below alike", {{3, 0.8, 20}, {5, 0.8, 20}}, {}},
+      {"alike entries all show", {M(4, 0.95, 30), M(7, 0.9, 29), M(2, 0.5, 10)}, {4, 7}},
+      {"the best leads by enough (6 at 0.6)", {M(3, 0.6, 20), M(5, 0.4, 13.9)}, {3}},
+      {"the best alone, with no other", {M(3, 0.6, 20)}, {3}},
+      {"a lead just short", {M(3, 0.6, 20), M(5, 0.4, 14.1)}, {}},
+      {"the lead asked falls as the best grows alike", {M(3, 0.8, 20), M(5, 0.5, 16)}, {3}},
+      {"a lead that a less alike best lacks", {M(3, 0.5, 20), M(5, 0.3, 16)}, {}},
+      {"leading but not alike enough", {M(3, 0.25, 20), M(5, 0.1, 2)}, {}},
+      {"the leader and an alike entry", {M(3, 0.9, 40), M(5, 0.86, 30)}, {3, 5}},
+      {"two close ties show nothing below alike", {M(3, 0.8, 20), M(5, 0.8, 20)}, {}},
+      {"the same words again show with the best", {M(3, 0.7, 20), repeat, M(5, 0.5, 12)}, {3, 8}},
+      {"a number read as another never shows nor stands against",
+       {otherNumber, M(5, 0.6, 20)}, {5}},
+      {"a long stretch unexplained", {stretch}, {}},
+      {"a stretch as long as allowed", {stretchAllowed}, {3}},
   };
   for (const Case& c : cases) EXPECT_EQ(Shown(c.ranked), c.shown) << c.name;
 }
 
 TEST(NearRuleTest, TheThresholdsCanBeVaried) {
-  const std::vector<NearMatch> ranked = {{3, 0.7, 20}, {5, 0.7, 19}};
+  const std::vector<NearMatch> ranked = {M(3, 0.7, 20), M(5, 0.7, 19)};
   EXPECT_EQ(ShownNearMatches(ranked).size(), 0u);
   EXPECT_EQ(ShownNearMatches(ranked, {.alike = 0.7}).size(), 2u);
-  EXPECT_EQ(ShownNearMatches(ranked, {.lead = 1.0}).size(), 1u);
+  EXPECT_EQ(ShownNearMatches(ranked, {.lead = 1.0, .leadSlope = 0}).size(), 1u);
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ TEST(SearchBankTest, LiteralAndPinyinMatches) {
   for (const auto& c : cases) {
     EXPECT_EQ(Found(*bank, c.query), c.entries) << "query: " << c.query;
   }
-  // Entries found through their key are shown half width.
-  EXPECT_EQ(Shown(*bank, "d3"), "第3题:长江");
-  EXPECT_EQ(Shown(*bank, "zg"), "中国的首都?北京中国");  // appended with nothing between
+  // Entries found through their key are shown as stored.
+  EXPECT_EQ(Shown(*bank, "d3"), "第3题：长江");
+  EXPECT_EQ(Shown(*bank, "zg"), "中国的首都？北京中国");  // appended with nothing between
 }
 
 TEST(SearchBankTest, EmptyEntriesAreNeverListed) {
@@ -61,48 +61,89 @@ TEST(SearchBankTest, EmptyEntriesAreNeverListed) {
   EXPECT_EQ(Found(*bank, "a"), (Entries{1, 3}));
 }
 
-TEST(SearchBankTest, FullWidthEntriesTurnHalfWidthOnceTheyReachTheKey) {
-  const auto bank = BankSnapshot::FromPlainText("ＡＢ选项#ＡＢ#ＣＤ");
-  // A literal match leaves the entry as it is.
-  EXPECT_EQ(Found(*bank, "ＡＢ"), (Entries{0, 1}));
-  EXPECT_EQ(bank->Entry(0), "ＡＢ选项");
-  EXPECT_EQ(bank->Entry(2), "CD");  // missed literally: converted
-  EXPECT_EQ(Found(*bank, "ＣＤ"), Entries{});
-
-  // AB is found through the key, shown half width, and stays so.
-  EXPECT_EQ(Shown(*bank, "AB"), "AB选项AB");
-  EXPECT_EQ(bank->Entry(0), "AB选项");
-  EXPECT_EQ(Found(*bank, "ＡＢ"), Entries{});
-  EXPECT_EQ(Found(*bank, "B选"), Entries{0});  // now a literal match of the half-width form
+// Widths never decide a search: a query finds the entries whose half-width
+// form holds its half-width form, shown as stored; and no search changes
+// the bank, so the order of searches changes nothing.
+TEST(SearchBankTest, PunctuationWidthNeverDecides) {
+  const auto bank = BankSnapshot::FromPlainText("长江是中国第一长河，它发源于哪座山脉？#ＡＢ选项#ＡＢ#CD#第3题:长江");
+  struct Case {
+    std::string query;
+    Entries entries;
+  } cases[] = {
+      {"长河，它", {0}},  // the comma an input method gives, as the entry holds it
+      {"长河,它", {0}},
+      {"山脉?", {0}},
+      {"ＡＢ", {1, 2}},
+      {"AB", {1, 2}},     // by the half-width form, and by key
+      {"B选", {1}},
+      {"ＣＤ", {3}},
+      {"cd", {}},         // keys are case-sensitive: the key of CD is CD
+      {"3题：长", {4}},
+      {"：", {4}},
+  };
+  // Twice over, in order and back again: what was searched before never counts.
+  for (int round = 0; round < 2; ++round) {
+    for (size_t k = 0; k < std::size(cases); ++k) {
+      const Case& c = cases[round == 0 ? k : std::size(cases) - 1 - k];
+      EXPECT_EQ(Found(*bank, c.query), c.entries) << "query: " << c.query << " round " << round;
+    }
+  }
+  EXPECT_EQ(Shown(*bank, "AB"), "ＡＢ选项ＡＢ");
+  EXPECT_EQ(bank->Entry(0), "长江是中国第一长河，它发源于哪座山脉？");
 }
 
-TEST(SearchBankTest, AHalfWidthMatchCountsOnlyAfterTheConversion) {
-  // In the first search the entry is compared as loaded and its key holds no
-  // Chinese, so "B选" misses; the search converts it, and the next one finds it.
-  const auto bank = BankSnapshot::FromPlainText("ＡＢ选项");
-  EXPECT_EQ(Found(*bank, "B选"), Entries{});
-  EXPECT_EQ(Found(*bank, "B选"), Entries{0});
-}
-
-TEST(SearchBankTest, ResultsStopAtTheLimitOnACharacter) {
-  std::string longEntry = "a";
-  for (int i = 0; i < 200; ++i) longEntry += "题";
-  const auto bank = BankSnapshot::FromPlainText("x1#" + longEntry + "#x2");
-  const auto result = SearchBank(*bank, "a");
-  ASSERT_TRUE(result);
-  EXPECT_EQ(result->text, longEntry.substr(0, 299));  // 300 would split a character
-  EXPECT_TRUE(result->truncated);
-
+// The result box holds whole entries within its limit, and a last line that
+// counts those without room; only an entry longer than the box alone is cut.
+TEST(SearchBankTest, WholeEntriesWithinTheLimitAndALineForTheRest) {
   std::string plain;
-  for (int i = 0; i < 100; ++i) plain += "题目" + std::to_string(i) + "#";
+  for (int i = 0; i < 100; ++i) plain += "题目" + std::to_string(i) + "\r\n#";
   const auto many = BankSnapshot::FromPlainText(plain);
   const auto capped = SearchBank(*many, "tm");
-  EXPECT_EQ(capped->text.size(), kResultLimit);
+  ASSERT_TRUE(capped);
+  EXPECT_LE(capped->text.size(), kResultLimit);
   EXPECT_TRUE(capped->truncated);
+  EXPECT_EQ(capped->entries.size() + capped->more, 100u);
+  EXPECT_TRUE(capped->text.ends_with("\r\n" + MoreEntriesLine(capped->more))) << capped->text;
+  EXPECT_EQ(MoreEntriesLine(capped->more), "还有" + std::to_string(capped->more) + "条，请多输入几个字");
+  std::string whole;
+  for (size_t entry : capped->entries) whole += many->Entry(entry);
+  EXPECT_TRUE(capped->text.starts_with(whole));  // every entry shown is whole
   const auto all = SearchBank(*many, "tm", {.limit = SIZE_MAX});
   EXPECT_EQ(all->entries.size(), 100u);
+  EXPECT_EQ(all->more, 0u);
   EXPECT_FALSE(all->truncated);
-  EXPECT_EQ(all->text.substr(0, kResultLimit), capped->text);
+
+  const std::string X10(10, 'x'), R12 = "a" + X10.substr(1) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string plain;
+    size_t limit;
+    std::string text;
+  } cases[] = {
+      // Entries of 12 bytes; the line takes 23, and 2 for a line break.
+      {"all fit", "ax\r\n#ay\r\n", 20, "ax\r\nay\r\n"},
+      {"the line needs room too", R12 + "#" + R12 + "#" + R12 + "#" + R12 + "#" + R12, 50,
+       R12 + R12 + MoreEntriesLine(3)},
+      {"a line break before the line", "a" + X10 + "#a" + X10 + "#a" + X10 + "#a" + X10, 40,
+       "a" + X10 + "\r\n" + MoreEntriesLine(3)},
+      {"one too long, cut on a character", "a" + std::string(20, '\xB0') + "#x", 14, "a" + std::string(12, '\xB0')},
+      {"one too long, cut before the line", "a" + std::string(40, '\xB0') + "#a2", 30,
+       "a" + std::string(4, '\xB0') + "\r\n" + MoreEntriesLine(1)},
+  };
+  for (const Case& c : cases) {
+    const auto bank = BankSnapshot::FromPlainText(c.plain);
+    EXPECT_EQ(SearchBank(*bank, "a", {.limit = c.limit})->text, c.text) << c.name;
+  }
+}
+
+// A long entry that holds the query's bytes at every place no character
+// starts: none is a match (the search steps through the entry once, rather
+// than from its start again for each; the benchmark times it).
+TEST(SearchBankTest, FalseMatchesInALongEntry) {
+  std::string entry;
+  for (int i = 0; i < 20000; ++i) entry += "\xB0\xA1";  // 啊啊啊…: A1 B0 lies between every two
+  const auto bank = BankSnapshot::FromPlainText(entry + "#\xA1\xB0");
+  EXPECT_EQ(Found(*bank, "\xA1\xB0"), Entries{1});
 }
 
 TEST(SearchBankTest, ASupersededSearchGivesNothing) {

@@ -67,8 +67,6 @@ TEST(TkbankTest, PackThenUnpackGivesTheInputBack) {
 }
 
 TEST(TkbankTest, SearchAndKeyAgreeWithTheToolsSearch) {
-  // Each tkbank run loads the bank afresh, so none of its entries has been
-  // turned half width by an earlier search.
   auto fresh = [] { return BankSnapshot::FromPlainText(DecodeBankFile(ReadWholeFile(GbkPath(kSampleBank)))); };
   for (const std::string query : {"长江", "cj", "H2O", "zh", "答案", "a", "不在库中", "人体最大的器宫是什么？"}) {
     const auto expected = SearchWithNearMatches(*fresh(), query);
@@ -81,6 +79,12 @@ TEST(TkbankTest, SearchAndKeyAgreeWithTheToolsSearch) {
   const Outcome near = Tkbank({"search", Utf8Path(kSampleBank), GbkToUtf8("人体最大的器宫是什么？")});
   EXPECT_TRUE(near.out.starts_with(GbkToUtf8(kNearMatchHeading) + GbkToUtf8("人体最大的器官"))) << near.out;
   EXPECT_EQ(Tkbank({"key", GbkToUtf8("第３题：行长乐")}).out, "d3t:xcl\n");
+  // After "--" a query may begin with "-", as a line read from the screen may.
+  const std::string dashed = "-- 长江是中国第一长河";
+  const Outcome found = Tkbank({"search", Utf8Path(kSampleBank), "--", GbkToUtf8(dashed)});
+  EXPECT_EQ(found.out, GbkToUtf8(SearchWithNearMatches(*fresh(), dashed)->text) + "\n");
+  EXPECT_NE(found.out.find(GbkToUtf8("长江是中国第一长河")), std::string::npos) << found.out;
+  EXPECT_EQ(Tkbank({"search", Utf8Path(kSampleBank), "--all", "--", "--all"}).code, 0);
 }
 
 // check and announce use the tool's own acceptance of a downloaded bank.

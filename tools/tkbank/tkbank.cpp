@@ -22,8 +22,8 @@ constexpr std::string_view kUsage =
     "usage:\n"
     "  tkbank pack PLAIN.txt --version V -o tk.txt   UTF-8 entries separated by \"#\" -> bank file\n"
     "  tkbank unpack tk.txt [--gbk]                  the entries, \"#\"-separated\n"
-    "  tkbank search tk.txt QUERY [--all]            the tool's search, near matches included; --all lifts\n"
-    "                                                the 300-byte cap\n"
+    "  tkbank search tk.txt [--all] [--] QUERY       the tool's search, near matches included; --all lifts\n"
+    "                                                the 300-byte cap; after --, a query may begin with -\n"
     "  tkbank key TEXT                               the pinyin-initials key the search compares with\n"
     "  tkbank info tk.txt                            version, entries and sizes\n"
     "  tkbank check tk.txt                           exit 0 when the tool accepts it as a download\n"
@@ -83,6 +83,8 @@ std::string FromTerminal(std::string_view utf8, std::string_view what) {
 }
 
 // Splits args into positional ones and the given flags with their values.
+// "--" ends the options: what follows is positional, even when it begins
+// with "-" (a line read from the screen may: "-- 作者").
 struct Parsed {
   std::vector<std::string> positional;
   std::optional<std::string> version, output, url;
@@ -91,8 +93,17 @@ struct Parsed {
 
 Parsed Parse(const std::vector<std::string>& args, std::string_view allowed) {
   Parsed parsed;
+  bool options = true;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (!options || a == "--") {
+      if (options) {
+        options = false;
+      } else {
+        parsed.positional.push_back(a);
+      }
+      continue;
+    }
     auto allow = [&](std::string_view flag) {
       if (allowed.find(flag) == std::string_view::npos) throw BadInput("unknown option " + a);
     };
