@@ -93,8 +93,8 @@ void BM_SearchChinese(benchmark::State& state) {
   const LoadedBank& bank = BankOf(state);
   Search(state, bank, std::string(bank.snapshot->Entry(bank.snapshot->size() / 2).substr(0, 4)));
 }
-// The first search after a load also compares every entry with full-width
-// forms as loaded, and converts those that miss.
+// The first search after a load: no different from any other, as no search
+// changes the bank.
 void BM_FirstSearchAfterLoad(benchmark::State& state) {
   const LoadedBank& bank = BankOf(state);
   for (auto _ : state) {
@@ -108,6 +108,22 @@ void BM_FirstSearchAfterLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstSearchAfterLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A careless or hostile bank: one entry of 320 KB (held to 64 KB at load)
+// whose every other byte pair matches the query where no character starts,
+// among 100,000 others. Each false match steps on from the last.
+void BM_SearchLongEntryOfFalseMatches(benchmark::State& state) {
+  static const std::shared_ptr<const BankSnapshot> bank = [] {
+    std::string plain = GenerateBankText(100000);
+    plain += "#";
+    for (int i = 0; i < 160 * 1024; ++i) plain += "\xB0\xA1";  // 啊: "\xA1\xB0" lies between every two
+    return BankSnapshot::FromPlainText(plain);
+  }();
+  size_t found = 0;
+  for (auto _ : state) found = SearchBank(*bank, "\xA1\xB0")->entries.size();
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_SearchLongEntryOfFalseMatches)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_SearchMissWorstCase)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchMissTwoLetters)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);

@@ -52,6 +52,16 @@ TEST(QuestionBankTest, LoadsAndSearchesRaceSafely) {
   EXPECT_TRUE(SearchBank(*last, "AB")->text.starts_with("ＡＢ第0题　长江"));  // as stored
 }
 
+// An entry is held to kLongestEntry bytes, cut on a character: a bank whose
+// "#" went missing still loads whole and searches in time.
+TEST(QuestionBankTest, ARunawayEntryIsHeldToItsLimit) {
+  const std::string runaway = "a" + std::string(100 * 1024, '\xB0');  // a, then 啊-like pairs
+  const auto bank = BankSnapshot::FromPlainText(runaway + "#next");
+  ASSERT_EQ(bank->size(), 2u);
+  EXPECT_EQ(bank->Entry(0), runaway.substr(0, kLongestEntry - 1));  // kLongestEntry would split a pair
+  EXPECT_EQ(bank->Entry(1), "next");
+}
+
 TEST(QuestionBankTest, AnOlderLoadDoesNotReplaceANewerBank) {
   QuestionBank bank;
   const std::uint64_t slow = bank.BeginLoad();
