@@ -39,6 +39,8 @@ LocalOcrEngine::~LocalOcrEngine() = default;
 
 std::unique_ptr<LocalOcrEngine> LocalOcrEngine::Create(std::string_view model, LocalOcrOptions options) {
   if (model.empty() || model.size() > static_cast<size_t>(INT_MAX)) return nullptr;
+  // The modes that recognise text and need no orientation model.
+  if (options.pageSegMode < tesseract::PSM_AUTO || options.pageSegMode >= tesseract::PSM_COUNT) return nullptr;
   try {
     // Leptonica would report unreadable pictures on stderr; they are
     // reported as no lines instead.

@@ -12,7 +12,7 @@ namespace yz {
 struct LocalOcrOptions {
   // Tesseract's page segmentation: 6 takes the picture as one block of
   // lines, which reads one or two question lines as lines; 7 takes it as a
-  // single line.
+  // single line. Modes below 3 (orientation and layout only) make no engine.
   int pageSegMode = 6;
   // Mostly dark pictures are inverted first (PrepareOcrPicture).
   bool invertDark = true;

@@ -122,10 +122,12 @@ TEST_F(LocalOcrEngineTest, BytesThatAreNoPictureOrHoldNoTextGiveNoLines) {
   }
 }
 
-TEST_F(LocalOcrEngineTest, NoEngineFromAModelThatIsNone) {
+TEST_F(LocalOcrEngineTest, NoEngineFromAModelThatIsNoneOrAModeThatReadsNothing) {
   EXPECT_FALSE(LocalOcrEngine::Create(""));
   EXPECT_FALSE(LocalOcrEngine::Create(std::string(100000, '\x5A')));
   EXPECT_FALSE(LocalOcrEngine::Create(LocalOcrModel().substr(0, LocalOcrModel().size() / 2)));
+  EXPECT_FALSE(LocalOcrEngine::Create(LocalOcrModel(), {.pageSegMode = 0}));  // needs the orientation model
+  EXPECT_FALSE(LocalOcrEngine::Create(LocalOcrModel(), {.pageSegMode = 14}));
 }
 
 TEST_F(LocalOcrEngineTest, CallsFromSeveralThreadsTakeTurns) {
