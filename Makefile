@@ -22,6 +22,14 @@ $(addprefix build-,$(CONFIGS)): build-%: deps
 	@cmake --preset $* >/dev/null
 	@cmake --build --preset $* -j $(JOBS)
 
+# The Windows builds link the local OCR engine (Tesseract and Leptonica),
+# which is built once per architecture into a cache outside the build tree;
+# configuring asks tools/build-ocr-engine.sh for its folder.
+build-win32 build-win64: build-%: ocr-engine-%
+.PHONY: ocr-engine-win32 ocr-engine-win64
+ocr-engine-win32 ocr-engine-win64: ocr-engine-%: deps
+	@tools/build-ocr-engine.sh $* >/dev/null
+
 # The layers are checked first: an include that runs against them fails at
 # once, before minutes of building.
 test: check-layers build

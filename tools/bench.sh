@@ -16,3 +16,15 @@ echo "== ocr_latency (win64 under Wine)"
 "$here/tools/with-display.sh" "$here/tools/wine-run.sh" "$here/build/win64/bench/ocr_latency.exe" | tr -d '\r'
 echo "== capture_latency (win64 under Wine, on a 1920x1080 screen)"
 YZ_SCREEN=1920x1080x24 "$here/tools/with-display.sh" "$here/tools/wine-run.sh" "$here/build/win64/bench/capture_latency.exe" | tr -d '\r'
+echo "== local_ocr_latency (win64 under Wine)"
+"$here/tools/with-display.sh" "$here/tools/wine-run.sh" "$here/build/win64/bench/local_ocr_latency.exe" | tr -d '\r'
+echo "== exe sizes: the tool (carries the model) and local_ocr_latency (the engine and the model); win32 ships, within 12 MB"
+for arch in win32 win64; do
+  for exe in "$here/build/$arch/src/yanzhou.exe" "$here/build/$arch/bench/local_ocr_latency.exe"; do
+    if [ -f "$exe" ]; then
+      stat -c '%s %n' "$exe" | awk -v arch=$arch '{ printf "  %s  %6.2f MB  %s\n", arch, $1 / 1048576, $2 }'
+    else
+      echo "  $arch  not built: $exe"
+    fi
+  done
+done

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Checks that each Windows build holds executables of its architecture that
-# import only the system's own DLLs (the tool ships as one static exe).
+# import only the system's own DLLs (the tool ships as one static exe), and
+# that the 32-bit tool stays within 12 MB.
 # Usage: check-exes.sh DIR FORMAT [DIR FORMAT ...]
 set -euo pipefail
 system_dlls='kernel32.dll user32.dll gdi32.dll msvcrt.dll advapi32.dll shell32.dll
@@ -30,6 +31,12 @@ while [ $# -ge 2 ]; do
         status=1
       fi
     done < <(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
+    # The 32-bit tool is the one players download, the OCR model inside it.
+    if [ "$format" = pei-i386 ] && [ "$(basename "$exe")" = yanzhou.exe ] &&
+       [ "$(stat -c %s "$exe")" -gt $((12 * 1024 * 1024)) ]; then
+      echo "check-exes: $exe is larger than 12 MB" >&2
+      status=1
+    fi
   done
   echo "check-exes: checked ${#exes[@]} executables in $dir"
 done

@@ -6,7 +6,8 @@ packages="cmake ninja-build g++ clang libclang-rt-14-dev googletest libbenchmark
   python3 unicode-data nlohmann-json3-dev openssl rime-data-pinyin-simp
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32
-  wine64 xvfb xdotool fonts-wqy-microhei imagemagick"
+  wine64 xvfb xdotool fonts-wqy-microhei imagemagick
+  dpkg-dev tesseract-ocr-chi-sim"
 missing=
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$'; then

@@ -1,6 +1,7 @@
 #include "skin/skin_host_win.h"
 
 #include "skin/skin_resources.h"
+#include "toolkit/resource_win.h"
 
 namespace yz {
 namespace {
@@ -9,17 +10,6 @@ using AttachRes = int(WINAPI*)(const void* theme, int size, const char* password
                                int brightness);
 using AdjustAero = int(WINAPI*)(int alpha, int, int, int radius, int, int, int, int, int);
 using SetAero = int(WINAPI*)(int on);
-
-// A resource of the exe's own: the loaded image holds it until the process ends.
-std::string_view ExeResource(int id) {
-  HMODULE exe = GetModuleHandleW(nullptr);
-  HRSRC found = FindResourceW(exe, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));  // RT_RCDATA
-  if (!found) return {};
-  HGLOBAL loaded = LoadResource(exe, found);
-  const void* bytes = loaded ? LockResource(loaded) : nullptr;
-  if (!bytes) return {};
-  return {static_cast<const char*>(bytes), SizeofResource(exe, found)};
-}
 
 template <typename F>
 F Export(const InMemoryLibrary& library, std::string_view name) {

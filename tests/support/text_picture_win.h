@@ -1,0 +1,68 @@
+// Text drawn with GDI into the BMP file of a capture, as a game shows a
+// question: for the local OCR engine's tests and its benchmark.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/bmp.h"
+
+namespace yz::test {
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGameBackground = RGB(28, 36, 52);  // a dark slate blue
+constexpr COLORREF kGameText = RGB(240, 226, 170);     // pale gold
+
+// The lines drawn left-aligned in 微软雅黑 (WenQuanYi Micro Hei under Wine),
+// pixels high, on a width x height background, as the BMP file of a capture
+// with that many bits a pixel (16, 24 or 32). Empty bytes when the font has
+// no Chinese glyphs.
+inline std::string DrawLines(const std::vector<std::wstring>& lines, COLORREF text, COLORREF background,
+                             int width = 600, int height = 120, int pixels = 28, int bitCount = 32) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // bottom-up, as the capture's rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC dc = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HFONT font = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, L"微软雅黑");
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  WORD glyph = 0;
+  const bool hasGlyphs = GetGlyphIndicesW(dc, L"题", 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == 1 && glyph != 0xFFFF;
+  RECT all{0, 0, width, height};
+  HBRUSH brush = CreateSolidBrush(background);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, text);
+  const int lineHeight = pixels * 3 / 2;
+  int y = (height - lineHeight * static_cast<int>(lines.size())) / 2;
+  for (const std::wstring& line : lines) {
+    TextOutW(dc, 12, y, line.c_str(), static_cast<int>(line.size()));
+    y += lineHeight;
+  }
+  GdiFlush();
+  const auto geometry = PlanBmp(width, height, bitCount);
+  std::string file;
+  if (hasGlyphs && bits && geometry) {
+    file = AssembleBmp(width, height, bitCount,
+                       {static_cast<const char*>(bits), static_cast<size_t>(geometry->pixelBytes)});
+  }
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(font);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return file;
+}
+
+}  // namespace yz::test
