@@ -34,6 +34,12 @@ constexpr float kMostSkippedStartCost = 4.0f;
 // own frequency when the bank holds the character before it rarely.
 constexpr double kSmoothing = 1.0;
 
+// What an alignment that starts at the entry's unit j pays for passing over
+// the units before it, after a question number of that many units.
+float StartCost(size_t j, size_t number) {
+  return j <= number ? 0.0f : std::min(kSkippedStartCost * static_cast<float>(j - number), kMostSkippedStartCost);
+}
+
 }  // namespace
 
 std::unique_ptr<const NearMatchIndex> NearMatchIndex::Build(const BankSnapshot& bank) {
@@ -99,8 +105,7 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
     const bool numeral = IsNumeral(unit);
     const auto here = static_cast<std::uint32_t>(j);
     // Starting here passes over the entry's first j units.
-    const float start =
-        j <= number ? 0.0f : -std::min(kSkippedStartCost * static_cast<float>(j - number), kMostSkippedStartCost);
+    const float start = -StartCost(j, number);
     Cell diagonal{start, here, 0, false, 0, 0};  // column[i - 1] before this unit
     Cell above = diagonal;                 // and after it
     for (size_t i = 1; i <= query.size(); ++i) {
@@ -171,8 +176,11 @@ std::optional<std::vector<NearMatch>> NearMatchIndex::Rank(const BankSnapshot& b
     if (entry.size() > kMaxEntryUnits) entry.resize(kMaxEntryUnits);
     alignments[k] = Align(units, scores, entry);
     const double evidence = alignments[k].evidence;
+    // How alike the words are: the start's cost counts in the ranking, not
+    // in how alike the entry's words are to the query's.
+    const double alike = evidence + StartCost(alignments[k].from, QuestionNumberUnits(entry));
     ranked.push_back({.entry = k,
-                      .similarity = scores.total > 0 ? std::min(1.0, evidence / scores.total) : 0.0,
+                      .similarity = scores.total > 0 ? std::min(1.0, alike / scores.total) : 0.0,
                       .evidence = evidence,
                       .numbersDiffer = alignments[k].numbersDiffer,
                       .longestMiss = alignments[k].longestMiss});

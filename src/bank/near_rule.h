@@ -25,12 +25,12 @@ namespace yz {
 inline constexpr double kNearMatchAlike = 0.85;
 inline constexpr double kNearMatchLeast = 0.3;
 // The lead asked for at similarity s: kNearMatchLead - kNearMatchLeadSlope * s
-// nats (9 at 0.3, 3.5 at 0.85).
-inline constexpr double kNearMatchLead = 12.0;
-inline constexpr double kNearMatchLeadSlope = 10.0;
+// nats (8.5 at 0.3, 5.75 at 0.85: e^5.75 is about 300 times as likely).
+inline constexpr double kNearMatchLead = 10.0;
+inline constexpr double kNearMatchLeadSlope = 5.0;
 // The longest stretch of the query's characters, one after another, that the
 // best entry may leave unexplained.
-inline constexpr size_t kNearMatchLongestMiss = 3;
+inline constexpr size_t kNearMatchLongestMiss = 2;
 
 // The rule's values, which the benchmark varies to show how they were chosen.
 struct NearMatchRule {

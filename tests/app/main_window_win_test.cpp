@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bank/bank_file.h"
+#include "bank/near_match.h"
 #include "bankgen/bank_generator.h"
 #include "skin/skin_host_win.h"
 #include "support/desktop_win.h"
@@ -29,14 +30,11 @@ using test::Xdotool;
 
 const std::string kSampleBank = RunDirectory() + "\\sample\\库\\tk.txt";
 
-// What the result box shows after the queries, searched in turn on a bank
-// fresh from the file (searches leave entries converted to half width, so
-// the order matters).
-std::string Expected(std::initializer_list<std::string_view> queries) {
+// What the result box shows for the query: the tool's search on the bank
+// from the file.
+std::string Expected(std::string_view query) {
   const auto bank = BankSnapshot::FromPlainText(DecodeBankFile(ReadWholeFile(kSampleBank)));
-  std::string text;
-  for (std::string_view query : queries) text = SearchBank(*bank, query)->text;
-  return text;
+  return SearchWithNearMatches(*bank, query)->text;
 }
 
 class MainWindowTest : public testing::Test {
@@ -133,7 +131,7 @@ TEST_F(MainWindowTest, FontsDrawChinese) {
 TEST_F(MainWindowTest, TypingListsTheMatchingEntries) {
   auto& box = window_["编辑框_手动搜索"];
   Type(box, "长江");
-  const std::string expected = Expected({"长", "长江"});
+  const std::string expected = Expected("长江");
   EXPECT_NE(expected.find("长江是中国第一长河"), std::string::npos);
   EXPECT_TRUE(ResultsSettle(expected)) << Results();
 
@@ -144,16 +142,16 @@ TEST_F(MainWindowTest, TypingListsTheMatchingEntries) {
 
 TEST_F(MainWindowTest, PinyinInitialsFindEntries) {
   Type(window_["编辑框_手动搜索"], "tyx");
-  const std::string expected = Expected({"t", "ty", "tyx"});
+  const std::string expected = Expected("tyx");
   EXPECT_NE(expected.find("太阳系"), std::string::npos);
   EXPECT_TRUE(ResultsSettle(expected)) << Results();
 }
 
-TEST_F(MainWindowTest, ResultsHoldAtMost300BytesOnACharacter) {
+TEST_F(MainWindowTest, ResultsHoldWholeEntriesWithinTheBoxAndCountTheRest) {
   Type(window_["编辑框_手动搜索"], "a");
-  const std::string expected = Expected({"a"});
+  const std::string expected = Expected("a");
   EXPECT_LE(expected.size(), 300u);
-  EXPECT_GT(expected.size(), 290u);
+  EXPECT_TRUE(expected.ends_with("条，请多输入几个字")) << expected;
   EXPECT_TRUE(ResultsSettle(expected)) << Results();
 }
 
@@ -165,7 +163,7 @@ TEST_F(MainWindowTest, OnlyTheNewestQueryShows) {
   manual.SetText("d");
   captured.SetText("答案");
   manual.SetText("zg");
-  const std::string expected = Expected({"zg"});
+  const std::string expected = Expected("zg");
   ASSERT_TRUE(ResultsSettle(expected)) << Results();
   ui::PauseProcessingEvents(300);
   EXPECT_EQ(Results(), expected);
