@@ -56,12 +56,14 @@ BigramIndex::BigramIndex(const BankSnapshot& bank) {
   };
   std::vector<Tally> tallies(buckets);
   std::vector<std::uint32_t> lastCharacter(characterHolding_.size(), kNone);
-  const auto forEachBigram = [&](size_t e, auto&& bucket) {
+  // Calls bucket for each bigram of the entry, and unit for each unit when given.
+  const auto forEachBigram = [&](size_t e, auto&& bucket, auto&& unit) {
     bool first = true;
     ComparableUnit before = 0;
     std::uint32_t units = 0;
     ForEachComparableUnit(bank.HalfWidthEntry(e), [&](ComparableUnit u) {
       ++units;
+      unit(u);
       if (!first) bucket(static_cast<std::uint32_t>(Bucket(before, u)));
       first = false;
       before = u;
@@ -71,18 +73,20 @@ BigramIndex::BigramIndex(const BankSnapshot& bank) {
   double totalUnits = 0;
   for (size_t e = 0; e < n; ++e) {
     const auto entry = static_cast<std::uint32_t>(e);
-    const std::uint32_t units = forEachBigram(e, [&](std::uint32_t b) {
-      Tally& t = tallies[b];
-      if (t.last == entry) return;
-      t.bytes += static_cast<std::uint32_t>(VarintSize(t.last == kNone ? entry : entry - t.last));
-      t.last = entry;
-      ++t.count;
-    });
-    ForEachComparableUnit(bank.HalfWidthEntry(e), [&](ComparableUnit u) {
-      if (lastCharacter[u] == entry) return;
-      lastCharacter[u] = entry;
-      ++characterHolding_[u];
-    });
+    const std::uint32_t units = forEachBigram(
+        e,
+        [&](std::uint32_t b) {
+          Tally& t = tallies[b];
+          if (t.last == entry) return;
+          t.bytes += static_cast<std::uint32_t>(VarintSize(t.last == kNone ? entry : entry - t.last));
+          t.last = entry;
+          ++t.count;
+        },
+        [&](ComparableUnit u) {
+          if (lastCharacter[u] == entry) return;
+          lastCharacter[u] = entry;
+          ++characterHolding_[u];
+        });
     entryUnits_[e] = static_cast<std::uint16_t>(std::min<std::uint32_t>(units, UINT16_MAX));
     totalUnits += units;
   }
@@ -106,14 +110,17 @@ BigramIndex::BigramIndex(const BankSnapshot& bank) {
   }
   for (size_t e = 0; e < n; ++e) {
     const auto entry = static_cast<std::uint32_t>(e);
-    forEachBigram(e, [&](std::uint32_t b) {
-      Tally& t = tallies[b];
-      if (t.last == entry) return;
-      std::uint8_t* at = postings_.data() + t.bytes;
-      WriteVarint(at, t.last == kNone ? entry : entry - t.last);
-      t.bytes = static_cast<std::uint32_t>(at - postings_.data());
-      t.last = entry;
-    });
+    forEachBigram(
+        e,
+        [&](std::uint32_t b) {
+          Tally& t = tallies[b];
+          if (t.last == entry) return;
+          std::uint8_t* at = postings_.data() + t.bytes;
+          WriteVarint(at, t.last == kNone ? entry : entry - t.last);
+          t.bytes = static_cast<std::uint32_t>(at - postings_.data());
+          t.last = entry;
+        },
+        [](ComparableUnit) {});
   }
 }
 

@@ -37,7 +37,7 @@ std::shared_ptr<const BankSnapshot> BankSnapshot::FromPlainText(std::string_view
   bank->storedStart_.push_back(0);
   std::uint32_t index = 0;
   ForEachPiece(plain, kEntrySeparator, [&](std::string_view entry) {
-    entry = CutOnCharacter(entry, kLongestEntry);
+    if (entry.size() > kLongestEntry) entry = CutOnCharacter(entry, kLongestEntry);
     const size_t mark = bank->search_.size();
     AppendHalfWidth(bank->search_, entry);
     const std::string_view half(bank->search_.data() + mark, bank->search_.size() - mark);

@@ -128,27 +128,32 @@ std::string HalfWidth(std::string_view text) {
 }
 
 void AppendHalfWidth(std::string& out, std::string_view text) {
+  // The half-width form is never longer: written in place, then trimmed.
+  const size_t at = out.size();
+  out.resize(at + text.size());
+  char* o = out.data() + at;
   for (size_t i = 0; i < text.size(); ++i) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80 || i + 1 == text.size()) {
-      out += text[i];
+      *o++ = text[i];
       continue;
     }
     const auto trail = static_cast<unsigned char>(text[i + 1]);
     ++i;
     if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE) {
-      out += static_cast<char>(trail - 0x80);
+      *o++ = static_cast<char>(trail - 0x80);
     } else if (lead == 0xA1 && trail == 0xA1) {
-      out += ' ';
+      *o++ = ' ';
     } else if (lead == 0xA1 && trail == 0xAB) {
-      out += '~';
+      *o++ = '~';
     } else if (lead == 0xA1 && (trail == 0xEE || trail == 0xEF)) {
-      out += '*';
+      *o++ = '*';
     } else {
-      out += static_cast<char>(lead);
-      out += static_cast<char>(trail);
+      *o++ = static_cast<char>(lead);
+      *o++ = static_cast<char>(trail);
     }
   }
+  out.resize(static_cast<size_t>(o - out.data()));
 }
 
 }  // namespace yz
