@@ -45,9 +45,11 @@ int wmain(int argc, wchar_t** argv) {
   HWND results = FindWindowExW(window, FindWindowExW(window, search, L"EDIT", nullptr), L"EDIT", nullptr);
   if (!search || !results) return Fail("the window has not its boxes");
   Sleep(500);  // the bank loads; a query typed earlier is searched again anyway
+  // Up to 30 s for the entry to show: a machine busy with other builds makes
+  // Wine slow to start a program.
   for (wchar_t c : std::wstring(L"cj")) PostMessageW(search, WM_CHAR, c, 1);
   std::wstring shown;
-  for (int i = 0; i < 500 && shown.rfind(L"长江是中国第一长河", 0) != 0; ++i) {
+  for (int i = 0; i < 1500 && shown.rfind(L"长江是中国第一长河", 0) != 0; ++i) {
     Sleep(20);
     wchar_t text[512] = {};
     SendMessageW(results, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
