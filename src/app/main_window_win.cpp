@@ -164,19 +164,41 @@ void MainWindow::ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome) {
 
 void MainWindow::StartBankLoad() {
   StartWorker([this] {
-    LoadQuestionBank(state_.bank, state_.bankPath);
-    ui::PostToUi([this] {
-      if (lastSearchBox_ && !lastSearchBox_->Text().empty()) StartSearch(*lastSearchBox_);
-    });
+    ui::PostToUi([this, load = LoadQuestionBank(state_.bank, state_.bankPath)] { OnBankLoaded(load); });
     // The index of near matches is built here, off the UI thread, so that the
     // first OCR search that misses exactly does not wait for it.
     state_.bank.Snapshot()->NearIndex();
   });
 }
 
+void MainWindow::OnBankLoaded(const BankLoad& load) {
+  // A load that lost to a newer one has nothing to say: the newer one says it.
+  if (load.published && load.ticket > bankLoad_.ticket) bankLoad_ = load;
+  if (SearchBoxesEmpty()) {
+    ShowBankLine();
+  } else if (lastSearchBox_ && !lastSearchBox_->Text().empty()) {
+    StartSearch(*lastSearchBox_);
+  }
+}
+
+bool MainWindow::SearchBoxesEmpty() const {
+  return manualSearchBox_.Text().empty() && capturedSearchBox_.Text().empty();
+}
+
+void MainWindow::ShowBankLine() {
+  resultBox_.SetText(bankLoad_.ticket ? BankLoadLine(bankLoad_) : std::string());
+  resultBox_.SetToolTip(bankLoad_.ticket ? BankLoadDetail(bankLoad_, state_.bankPath) : std::string());
+}
+
 void MainWindow::StartSearch(ui::Control& box) {
   lastSearchBox_ = &box;
+  // Also the searches still running learn that they are no longer wanted.
   const std::uint64_t generation = state_.searches.Next();
+  if (SearchBoxesEmpty()) {
+    ShowBankLine();
+    return;
+  }
+  if (!resultBox_.ToolTip().empty()) resultBox_.SetToolTip({});
   std::string query = box.Text();
   auto bank = state_.bank.Snapshot();
   ui::Control& results = resultBox_;

@@ -63,6 +63,11 @@ class MainWindow {
   // Loads the bank on a worker; a query typed while it loaded is searched
   // again on the loaded bank.
   void StartBankLoad();
+  void OnBankLoaded(const BankLoad& load);
+  bool SearchBoxesEmpty() const;
+  // The result box says which bank is loaded, or what is wrong with its
+  // file; empty while the first load runs.
+  void ShowBankLine();
   // Shows the version check's outcome in 透明标签_版本: hidden when the page
   // said nothing usable.
   void ShowVersionCheck(const VersionCheck& check);
@@ -92,6 +97,7 @@ class MainWindow {
   std::string downloadAddress_;  // the bank the page offers
   bool offeringUpdate_ = false;  // the version label offers downloadAddress_
   bool downloading_ = false;     // one download at a time
+  BankLoad bankLoad_;  // the newest published load; ticket 0 before the first
   OcrOutcome lastOcrOutcome_;
   std::uint64_t lastOcrRun_ = 0;
   ui::Control* lastSearchBox_ = nullptr;  // the box whose text changed last
