@@ -67,6 +67,7 @@ MainWindow::MainWindow(AppState& state)
                .apiBase = state.ocrApiBase,
                .runs = state.ocrRuns,
                .askForSettings = [this] { AskForCaptureSettings(); },
+               .showRunning = [this](std::uint64_t run) { ShowOcrRunning(run); },
                .showOutcome = [this](std::uint64_t run, const OcrOutcome& outcome) { ShowOcrOutcome(run, outcome); }} {
   ocrSearch = [this] { RunOcrSearch(ocrHost_); };
   onClosed = [] {
@@ -150,6 +151,15 @@ void MainWindow::AskForCaptureSettings() {
   captureConfig_.Load();
   ShowMessage("请先配置截图信息");
   askingForSettings_ = false;
+}
+
+void MainWindow::ShowOcrRunning(std::uint64_t run) {
+  if (state_.ocrRuns.load() != run) return;
+  elapsedLabel_.SetText(kOcrRunningLabel);
+  elapsedLabel_.SetToolTip({});
+  // A Home run waits for the service on this thread: drawn now, the label
+  // shows while it waits, not only once it is over.
+  elapsedLabel_.RedrawNow();
 }
 
 void MainWindow::ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome) {

@@ -38,6 +38,9 @@ class MainWindow {
   // One at a time: Home pressed again while the message shows asks nothing.
   // UI thread.
   void AskForCaptureSettings();
+  // Says in 透明标签_用时 that the run is under way; nothing when a newer run
+  // has begun. UI thread.
+  void ShowOcrRunning(std::uint64_t run);
   // Shows an OCR run's outcome in 透明标签_用时 and, for a recognition, its
   // text in 编辑框_截图搜索; nothing when a newer run has begun. UI thread.
   void ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome);

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ocr/ocr_search.h"
 
 namespace yz {
+
+// What the label says from the press until the outcome replaces it.
+inline constexpr std::string_view kOcrRunningLabel = "识别中…";
 
 // "用时:3秒" for a recognition, else a few words on what failed.
 std::string OcrOutcomeLabel(const OcrOutcome& outcome);
