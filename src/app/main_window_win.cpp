@@ -96,6 +96,9 @@ MainWindow::MainWindow(AppState& state)
 
 void MainWindow::OnCreated() {
   window_.SetHeight(kHeight);
+  // 截图配置 stays in front of this window, 窗口最前 or not, and comes back
+  // there when its overlay closes.
+  captureConfig_.window().SetOwner(window_.hwnd());
   ApplySkin();
   StartBankLoad();
   hotKey_ = window_.RegisterHotKey(hotKeyLabel_, 0, kHotKey);

@@ -64,7 +64,10 @@ RegionSelectorWindow::RegionSelectorWindow(CaptureConfigWindow& config, const st
   window_.onLeftButtonDown = [this](ui::ScreenPoint p) { press_ = {p.x, p.y}; };
   window_.onLeftButtonUp = [this](ui::ScreenPoint p) { Release({p.x, p.y}); };
   window_.onKeyDown = [this](UINT key) {
-    if (key == VK_ESCAPE) window_.Destroy();
+    if (key != VK_ESCAPE) return;
+    window_.Destroy();
+    // Else the system hands the front to another window, the main window as a rule.
+    config_.window().Show();
   };
   frame_.onLeftButtonDown = [this] { Track(kMoveFrame); };
   frame_.onDoubleClicked = [this] { TakeFrame(); };
@@ -130,9 +133,9 @@ void RegionSelectorWindow::TakeFrame() {
   // Hidden first, so that the picture shows what lies beneath.
   window_.Hide();
   ui::PauseProcessingEvents(kRepaintMs);
-  WriteScreenshotFile(PathIn(runDirectory_, kScreenshotFile),
-                      CaptureScreenToBmp(frame.left, frame.top, frame.width, frame.height));
-  config_.SetEdges(frame);
+  const std::string picture = CaptureScreenToBmp(frame.left, frame.top, frame.width, frame.height);
+  WriteScreenshotFile(PathIn(runDirectory_, kScreenshotFile), picture);
+  config_.TakeMarkedFrame(frame, picture);
 }
 
 }  // namespace yz

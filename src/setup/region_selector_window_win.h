@@ -40,7 +40,7 @@ class RegionSelectorWindow {
   void Track(WPARAM command);
   void LayoutHandles();
   void SetBoxesVisible(bool visible);
-  // Hides the overlay, captures the frame into "sss.bmp" and writes it into
+  // Hides the overlay, captures the frame into "sss.bmp" and hands both to
   // the configuration window.
   void TakeFrame();
   Point Origin() const;  // the virtual screen's top-left corner

@@ -241,6 +241,8 @@ TEST_F(MainWindowTest, TheConfigurationButtonOpensOneConfigurationWindow) {
   window_["按钮_截图配置"].Send(BM_CLICK);
   ASSERT_TRUE(window_.captureConfig().window().Visible());
   HWND config = window_.captureConfig().window().hwnd();
+  // Owned, it stays in front of the main window, 窗口最前 or not.
+  EXPECT_EQ(GetWindow(config, GW_OWNER), window_.window().hwnd());
   window_["按钮_截图配置"].Send(BM_CLICK);
   EXPECT_EQ(window_.captureConfig().window().hwnd(), config);
   window_.captureConfig().window().Destroy();
