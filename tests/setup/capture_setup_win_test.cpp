@@ -459,5 +459,30 @@ TEST_F(CaptureSetupTest, TheConfigurationComesBackInFrontWhenTheOverlayCloses) {
   EXPECT_TRUE(Above(config, main.hwnd()));
 }
 
+// The service reads no side under 15 pixels: such a frame is not taken, and
+// the overlay says why beside it; a frame of 15 x 15 is.
+TEST_F(CaptureSetupTest, AFrameTooSmallIsNotTaken) {
+  config_.Load();
+  OpenSelector();
+  Drag({100, 50}, {114, 80});
+  ASSERT_TRUE(FrameBecomes(Rect{100, 50, 14, 30}));
+  Xdotool(L"mousemove 107 65 click --repeat 2 --delay 80 1");
+  ui::Control& note = Selector()["标签_提示"];
+  ASSERT_TRUE(WaitFor([&] { return note.Visible(); }));
+  EXPECT_EQ(note.Text(), "范围太小：宽和高都至少要15像素，请拖大一些再双击");
+  EXPECT_GT(ScreenRect(note).top, 80);  // under the frame, not over it
+  EXPECT_TRUE(Selector().window().Visible());
+  EXPECT_EQ(Edges(), (std::vector<std::string>{"", "", "", ""}));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(ToUtf16(ScreenshotPath(), CodePage::kGbk))));
+
+  // The next drag takes the note away; 15 x 15 is enough.
+  Drag({200, 100}, {215, 115});
+  ASSERT_TRUE(FrameBecomes(Rect{200, 100, 15, 15}));
+  EXPECT_FALSE(note.Visible());
+  Xdotool(L"mousemove 207 107 click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(WaitFor([&] { return !Selector().window().Visible(); }));
+  EXPECT_EQ(Edges(), (std::vector<std::string>{"200", "100", "15", "15"}));
+}
+
 }  // namespace
 }  // namespace yz
