@@ -363,6 +363,46 @@ TEST_F(CaptureSetupTest, TheHandlesAndTheFrameResizeAndMoveIt) {
   EXPECT_TRUE(FrameBecomes(Rect{190, 80, 4, 3}));
 }
 
+// What the screen shows after the frame grows and moves: no line of an
+// earlier frame, the frame's own outline, and every handle. (Xvfb shows the
+// overlay opaque, so the screen is what it draws.)
+TEST_F(CaptureSetupTest, TheOverlayRedrawsCleanly) {
+  config_.Load();
+  OpenSelector();
+  const COLORREF ground = GetSysColor(COLOR_BTNFACE), red = RGB(255, 0, 0), black = RGB(0, 0, 0);
+  const auto clean = [&](const char* step, Rect frame, std::vector<POINT> formerLines) {
+    ui::PauseProcessingEvents(200);
+    for (POINT p : formerLines) EXPECT_EQ(ScreenPixel(p), ground) << step << ": " << p.x << "," << p.y;
+    // The outline, 2 pixels wide, on every side.
+    const LONG right = frame.left + frame.width - 1, bottom = frame.top + frame.height - 1;
+    const LONG midX = frame.left + frame.width / 2, midY = frame.top + frame.height / 2;
+    for (POINT p : {POINT{frame.left, midY}, POINT{right, midY}, POINT{midX, frame.top}, POINT{midX, bottom}}) {
+      EXPECT_EQ(ScreenPixel(p), red) << step << ": outline at " << p.x << "," << p.y;
+    }
+    for (const char* handle : {"外形框2", "外形框3", "外形框4", "外形框5", "外形框6", "外形框7", "外形框8", "外形框12"}) {
+      const RECT r = ScreenRect(Selector()[handle]);
+      EXPECT_EQ(ScreenPixel({r.left, r.top}), black) << step << ": " << handle;
+      EXPECT_EQ(ScreenPixel({r.right - 1, r.bottom - 1}), black) << step << ": " << handle;
+    }
+  };
+  Drag({100, 50}, {300, 200});
+  ASSERT_TRUE(FrameBecomes(Rect{100, 50, 200, 150}));
+  clean("drawn", {100, 50, 200, 150}, {});
+  // Grown from the bottom-right handle: the old right and bottom edges now
+  // lie inside the frame.
+  Drag({304, 204}, {354, 234});
+  ASSERT_TRUE(FrameBecomes(Rect{100, 50, 250, 180}));
+  clean("grown", {100, 50, 250, 180}, {{299, 120}, {298, 120}, {200, 199}, {200, 198}});
+  // Moved down and right: the handles leave the places the frame now covers.
+  Drag({250, 150}, {290, 180});
+  ASSERT_TRUE(FrameBecomes(Rect{140, 80, 250, 180}));
+  clean("moved", {140, 80, 250, 180}, {{100, 120}, {101, 120}, {200, 50}, {200, 51}});
+  // Shrunk from the bottom-right handle: the strip it gives up is ground again.
+  Drag({394, 264}, {294, 204});
+  ASSERT_TRUE(FrameBecomes(Rect{140, 80, 150, 120}));
+  clean("shrunk", {140, 80, 150, 120}, {{389, 150}, {388, 150}, {250, 259}, {250, 258}});
+}
+
 TEST_F(CaptureSetupTest, DoubleClickingTheFrameCapturesWhatLiesBeneath) {
   config_.Load();
   test::ColourWindow game({100, 50, 300, 200}, RGB(255, 0, 0), RGB(0, 0, 255));
