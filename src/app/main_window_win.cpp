@@ -47,7 +47,7 @@ ui::WindowLayout MainWindowLayout() {
            .text = "窗口最前", .tabStop = true},
           {.name = "按钮_截图配置", .kind = Kind::Button, .left = 113, .top = 319, .width = 120, .height = 24,
            .text = "截图配置", .tabStop = true},
-          {.name = "透明标签_用时", .kind = Kind::TransparentLabel, .left = 6, .top = 323, .width = 85,
+          {.name = "透明标签_用时", .kind = Kind::TransparentLabel, .left = 6, .top = 323, .width = 104,
            .height = 23, .text = "用时："},
           {.name = "按钮_截图搜索", .kind = Kind::Button, .left = 113, .top = 344, .width = 120, .height = 24,
            .text = "截图搜索（home）", .tabStop = true},

@@ -130,6 +130,21 @@ TEST_F(MainWindowTest, FontsDrawChinese) {
   }
 }
 
+// 用时's longest texts fit on its one line.
+TEST_F(MainWindowTest, TheElapsedLabelHoldsItsLongestTexts) {
+  ui::Control& label = window_["透明标签_用时"];
+  RECT r;
+  GetClientRect(label.hwnd(), &r);
+  HDC dc = GetDC(label.hwnd());
+  SelectObject(dc, reinterpret_cast<HFONT>(label.Send(WM_GETFONT)));
+  for (const wchar_t* text : {L"今日次数已用完", L"识别中…", L"错误216201", L"用时:100秒"}) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+    EXPECT_LE(size.cx, r.right) << FromUtf16(std::u16string(text, text + wcslen(text)), CodePage::kGbk);
+  }
+  ReleaseDC(label.hwnd(), dc);
+}
+
 TEST_F(MainWindowTest, TypingListsTheMatchingEntries) {
   auto& box = window_["编辑框_手动搜索"];
   Type(box, "长江");

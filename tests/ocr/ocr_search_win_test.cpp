@@ -248,7 +248,8 @@ TEST_F(OcrSearchTest, RecognitionReplies) {
       {"raw UTF-8", "{\"words_result\":[{\"words\":\"\xE9\x95\xBF\xE6\xB1\x9F\"}]}", "长江", ""},
       {"a percent sign", R"({"words_result":[{"words":"50%"},{"words":"%E4"}]})", "50%%E4", ""},
       {"an empty line", R"({"words_result":[{"words":""},{"words":"B"}]})", "B", ""},
-      {"an error", R"({"error_code":17,"error_msg":"Open api daily request limit reached"})", "旧", "错误17"},
+      {"an error", R"({"error_code":17,"error_msg":"Open api daily request limit reached"})", "旧", "今日次数已用完"},
+      {"an error without a name", R"({"error_code":216630,"error_msg":"recognize error"})", "旧", "错误216630"},
       {"truncated", R"({"words_result":[{"words":"A"},{"wo)", "旧", "回复无效"},
   };
   for (const Case& c : cases) {
@@ -266,7 +267,8 @@ TEST_F(OcrSearchTest, RecognitionReplies) {
   // The service's own words are in the tool tip.
   Reply(kWordsPath, R"({"error_code":17,"error_msg":"Open api daily request limit reached"})");
   Press();
-  EXPECT_EQ(window_["透明标签_用时"].ToolTip(), "识别服务返回错误17：Open api daily request limit reached");
+  EXPECT_EQ(window_["透明标签_用时"].ToolTip(),
+            "识别服务返回错误17：今天的免费识别次数已用完，明天再试（Open api daily request limit reached）");
 }
 
 TEST_F(OcrSearchTest, WhatFailsIsShown) {
