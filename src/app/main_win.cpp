@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/main_window_win.h"
+#include "bank/bank_load.h"
 #include "capture/capture_settings.h"
 #include "skin/skin_host_win.h"
 #include "toolkit/files.h"
@@ -13,7 +14,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // without unwinding, so it is never destroyed under a running worker.
   static yz::AppState state;
   state.runDirectory = yz::RunDirectory();
-  state.bankPath = state.runDirectory + "\\库\\tk.txt";
+  state.bankPath = yz::PathIn(state.runDirectory, yz::kBankFileName);
   yz::SkinLibrary().LoadFromBytes(yz::SkinLibraryImage());
   // "jtpz.txt" may name another announcement page (a maintainer's test page).
   const yz::CaptureSettings settings = yz::ReadCaptureSettings(yz::PathIn(state.runDirectory, yz::kCaptureSettingsFile));

@@ -47,7 +47,7 @@ ui::WindowLayout MainWindowLayout() {
            .text = "窗口最前", .tabStop = true},
           {.name = "按钮_截图配置", .kind = Kind::Button, .left = 113, .top = 319, .width = 120, .height = 24,
            .text = "截图配置", .tabStop = true},
-          {.name = "透明标签_用时", .kind = Kind::TransparentLabel, .left = 6, .top = 323, .width = 85,
+          {.name = "透明标签_用时", .kind = Kind::TransparentLabel, .left = 6, .top = 323, .width = 104,
            .height = 23, .text = "用时："},
           {.name = "按钮_截图搜索", .kind = Kind::Button, .left = 113, .top = 344, .width = 120, .height = 24,
            .text = "截图搜索（home）", .tabStop = true},
@@ -67,6 +67,7 @@ MainWindow::MainWindow(AppState& state)
                .apiBase = state.ocrApiBase,
                .runs = state.ocrRuns,
                .askForSettings = [this] { AskForCaptureSettings(); },
+               .showRunning = [this](std::uint64_t run) { ShowOcrRunning(run); },
                .showOutcome = [this](std::uint64_t run, const OcrOutcome& outcome) { ShowOcrOutcome(run, outcome); }} {
   ocrSearch = [this] { RunOcrSearch(ocrHost_); };
   onClosed = [] {
@@ -95,6 +96,9 @@ MainWindow::MainWindow(AppState& state)
 
 void MainWindow::OnCreated() {
   window_.SetHeight(kHeight);
+  // 截图配置 stays in front of this window, 窗口最前 or not, and comes back
+  // there when its overlay closes.
+  captureConfig_.window().SetOwner(window_.hwnd());
   ApplySkin();
   StartBankLoad();
   hotKey_ = window_.RegisterHotKey(hotKeyLabel_, 0, kHotKey);
@@ -152,6 +156,15 @@ void MainWindow::AskForCaptureSettings() {
   askingForSettings_ = false;
 }
 
+void MainWindow::ShowOcrRunning(std::uint64_t run) {
+  if (state_.ocrRuns.load() != run) return;
+  elapsedLabel_.SetText(kOcrRunningLabel);
+  elapsedLabel_.SetToolTip({});
+  // A Home run waits for the service on this thread: drawn now, the label
+  // shows while it waits, not only once it is over.
+  elapsedLabel_.RedrawNow();
+}
+
 void MainWindow::ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome) {
   if (state_.ocrRuns.load() != run) return;
   lastOcrOutcome_ = outcome;
@@ -164,19 +177,41 @@ void MainWindow::ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome) {
 
 void MainWindow::StartBankLoad() {
   StartWorker([this] {
-    LoadQuestionBank(state_.bank, state_.bankPath);
-    ui::PostToUi([this] {
-      if (lastSearchBox_ && !lastSearchBox_->Text().empty()) StartSearch(*lastSearchBox_);
-    });
+    ui::PostToUi([this, load = LoadQuestionBank(state_.bank, state_.bankPath)] { OnBankLoaded(load); });
     // The index of near matches is built here, off the UI thread, so that the
     // first OCR search that misses exactly does not wait for it.
     state_.bank.Snapshot()->NearIndex();
   });
 }
 
+void MainWindow::OnBankLoaded(const BankLoad& load) {
+  // A load that lost to a newer one has nothing to say: the newer one says it.
+  if (load.published && load.ticket > bankLoad_.ticket) bankLoad_ = load;
+  if (SearchBoxesEmpty()) {
+    ShowBankLine();
+  } else if (lastSearchBox_ && !lastSearchBox_->Text().empty()) {
+    StartSearch(*lastSearchBox_);
+  }
+}
+
+bool MainWindow::SearchBoxesEmpty() const {
+  return manualSearchBox_.Text().empty() && capturedSearchBox_.Text().empty();
+}
+
+void MainWindow::ShowBankLine() {
+  resultBox_.SetText(bankLoad_.ticket ? BankLoadLine(bankLoad_) : std::string());
+  resultBox_.SetToolTip(bankLoad_.ticket ? BankLoadDetail(bankLoad_, state_.bankPath) : std::string());
+}
+
 void MainWindow::StartSearch(ui::Control& box) {
   lastSearchBox_ = &box;
+  // Also the searches still running learn that they are no longer wanted.
   const std::uint64_t generation = state_.searches.Next();
+  if (SearchBoxesEmpty()) {
+    ShowBankLine();
+    return;
+  }
+  if (!resultBox_.ToolTip().empty()) resultBox_.SetToolTip({});
   std::string query = box.Text();
   auto bank = state_.bank.Snapshot();
   ui::Control& results = resultBox_;

@@ -38,6 +38,9 @@ class MainWindow {
   // One at a time: Home pressed again while the message shows asks nothing.
   // UI thread.
   void AskForCaptureSettings();
+  // Says in 透明标签_用时 that the run is under way; nothing when a newer run
+  // has begun. UI thread.
+  void ShowOcrRunning(std::uint64_t run);
   // Shows an OCR run's outcome in 透明标签_用时 and, for a recognition, its
   // text in 编辑框_截图搜索; nothing when a newer run has begun. UI thread.
   void ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome);
@@ -63,6 +66,11 @@ class MainWindow {
   // Loads the bank on a worker; a query typed while it loaded is searched
   // again on the loaded bank.
   void StartBankLoad();
+  void OnBankLoaded(const BankLoad& load);
+  bool SearchBoxesEmpty() const;
+  // The result box says which bank is loaded, or what is wrong with its
+  // file; empty while the first load runs.
+  void ShowBankLine();
   // Shows the version check's outcome in 透明标签_版本: hidden when the page
   // said nothing usable.
   void ShowVersionCheck(const VersionCheck& check);
@@ -92,6 +100,7 @@ class MainWindow {
   std::string downloadAddress_;  // the bank the page offers
   bool offeringUpdate_ = false;  // the version label offers downloadAddress_
   bool downloading_ = false;     // one download at a time
+  BankLoad bankLoad_;  // the newest published load; ticket 0 before the first
   OcrOutcome lastOcrOutcome_;
   std::uint64_t lastOcrRun_ = 0;
   ui::Control* lastSearchBox_ = nullptr;  // the box whose text changed last

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bank/bank_load.h"
+
 namespace yz {
 
 class NearMatchIndex;
@@ -87,8 +89,9 @@ class QuestionBank {
   std::atomic<std::uint64_t> loadsBegun_ = 0;
 };
 
-// Reads and decodes the bank file at path and publishes it; a missing or
-// unreadable file publishes an empty bank.
-void LoadQuestionBank(QuestionBank& bank, std::string_view path);
+// Reads and decodes the bank file at path and publishes it; a missing file,
+// one that cannot be read and one whose payload gives no entry publish an
+// empty bank. Says which it was.
+BankLoad LoadQuestionBank(QuestionBank& bank, std::string_view path);
 
 }  // namespace yz

@@ -11,6 +11,10 @@ namespace yz {
 
 inline constexpr std::string_view kCaptureSettingsFile = "jtpz.txt";
 
+// The shortest side of a picture the OCR service reads, in pixels: a smaller
+// capture rectangle is of no use.
+inline constexpr std::int32_t kMinCaptureSide = 15;
+
 // Six texts, each empty when the file or its record is missing. The edges
 // stay texts so that the configuration window shows back what the file holds;
 // width and height are stored under the markers "右边" and "底边".

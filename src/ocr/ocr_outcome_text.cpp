@@ -1,6 +1,38 @@
 #include "ocr/ocr_outcome_text.h"
 
+#include <cstdint>
+#include <string_view>
+
 namespace yz {
+namespace {
+
+// The service's common error codes, in the player's words: a label short
+// enough for 透明标签_用时, and what it means for the tool tip.
+struct ServiceError {
+  std::int64_t code;
+  std::string_view label;
+  std::string_view meaning;
+};
+
+constexpr ServiceError kServiceErrors[] = {
+    {17, "今日次数已用完", "今天的免费识别次数已用完，明天再试"},
+    {18, "请求过快", "请求过快，超过了每秒的次数限制，稍等再试"},
+    {19, "总次数已用完", "识别次数的总额度已用完"},
+    {110, "令牌失效", "访问令牌无效，再试一次；仍不行请检查API_KEY和SECRET_KEY"},
+    {111, "令牌失效", "访问令牌已过期，再试一次"},
+    {216201, "图片格式不符", "图片格式或大小不符，请重新选取截图范围"},
+    {216202, "图片大小不符", "图片格式或大小不符，请重新选取截图范围"},
+    {282000, "服务内部错误", "识别服务内部错误，稍后再试"},
+};
+
+const ServiceError* KnownServiceError(const OcrOutcome& outcome) {
+  for (const ServiceError& error : kServiceErrors) {
+    if (outcome.errorCode == error.code) return &error;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 std::string OcrOutcomeLabel(const OcrOutcome& outcome) {
   switch (outcome.failure) {
@@ -14,7 +46,9 @@ std::string OcrOutcomeLabel(const OcrOutcome& outcome) {
     case OcrFailure::kKeysRefused: return "密钥被拒";
     case OcrFailure::kNoToken: return "未取得令牌";
     case OcrFailure::kBadReply: return "回复无效";
-    case OcrFailure::kServiceError: return "错误" + std::to_string(outcome.errorCode.value_or(0));
+    case OcrFailure::kServiceError:
+      if (const ServiceError* known = KnownServiceError(outcome)) return std::string(known->label);
+      return "错误" + std::to_string(outcome.errorCode.value_or(0));
   }
   return {};
 }
@@ -32,8 +66,13 @@ std::string OcrOutcomeDetail(const OcrOutcome& outcome) {
     case OcrFailure::kKeysRefused: return "识别服务不接受密钥，请检查API_KEY和SECRET_KEY（" + d + "）";
     case OcrFailure::kNoToken: return "识别服务没有给出令牌（" + d + "）";
     case OcrFailure::kBadReply: return "识别服务的回复无法读取（" + d + "）";
-    case OcrFailure::kServiceError:
-      return "识别服务返回错误" + std::to_string(outcome.errorCode.value_or(0)) + "：" + d;
+    case OcrFailure::kServiceError: {
+      std::string detail = "识别服务返回错误" + std::to_string(outcome.errorCode.value_or(0)) + "：";
+      if (const ServiceError* known = KnownServiceError(outcome)) {
+        return detail.append(known->meaning).append("（").append(d).append("）");
+      }
+      return detail.append(d);
+    }
   }
   return {};
 }

@@ -2,15 +2,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ocr/ocr_search.h"
 
 namespace yz {
 
-// "用时:3秒" for a recognition, else a few words on what failed.
+// What the label says from the press until the outcome replaces it.
+inline constexpr std::string_view kOcrRunningLabel = "识别中…";
+
+// "用时:3秒" for a recognition, else a few words on what failed; for the
+// service's common error codes their name ("今日次数已用完"), for the others
+// "错误N".
 std::string OcrOutcomeLabel(const OcrOutcome& outcome);
 // What the tool tip says more: the reason, and what the service or the
-// network said; empty for a recognition.
+// network said (for a service error its code and message too); empty for a
+// recognition.
 std::string OcrOutcomeDetail(const OcrOutcome& outcome);
 
 }  // namespace yz

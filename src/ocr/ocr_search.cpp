@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "capture/capture_settings.h"
 #include "web/url_encoding.h"
 
 namespace yz {
 namespace {
 
-// What the general text recognition takes: sides of 15 to 4096 pixels and a
-// Base64 text of at most 4 MB.
-constexpr std::int64_t kMinSide = 15;
+// What the general text recognition takes: sides of kMinCaptureSide to 4096
+// pixels and a Base64 text of at most 4 MB.
 constexpr std::int64_t kMaxSide = 4096;
 constexpr std::int64_t kMaxBase64Bytes = 4 << 20;
 
@@ -33,7 +33,7 @@ std::string OcrRecognitionBody(std::string_view base64Picture) {
 
 OcrFailure PictureProblem(std::int64_t width, std::int64_t height, std::int64_t base64Bytes) {
   if (std::max(width, height) > kMaxSide || base64Bytes > kMaxBase64Bytes) return OcrFailure::kPictureTooLarge;
-  if (std::min(width, height) < kMinSide) return OcrFailure::kPictureTooSmall;
+  if (std::min(width, height) < kMinCaptureSide) return OcrFailure::kPictureTooSmall;
   return OcrFailure::kNone;
 }
 

@@ -1,6 +1,8 @@
 #include "ocr/ocr_search_win.h"
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "capture/capture_settings.h"
 #include "capture/screen_capture_win.h"
@@ -95,21 +97,29 @@ OcrOutcome Recognise(const std::string& apiBase, const CaptureSettings& settings
   return outcome;
 }
 
+// Runs the host's function on the UI thread: at once when this is it (a Home
+// run, whose event a second Home press then finds running), else posted.
+void OnUi(std::function<void()> call) {
+  if (ui::OnUiThread()) {
+    call();
+  } else {
+    ui::PostToUi(std::move(call));
+  }
+}
+
 }  // namespace
 
 void RunOcrSearch(const OcrHost& host) {
-  const std::uint64_t run = host.runs.fetch_add(1) + 1;
   const CaptureSettings settings = ReadCaptureSettings(PathIn(host.runDirectory, kCaptureSettingsFile));
   if (settings.apiKey.empty() || settings.secretKey.empty()) {
-    // Windows are made on the UI thread. A Home run is there already, and
-    // asks inside its event, where a second Home press finds it running.
-    if (ui::OnUiThread()) {
-      host.askForSettings();
-    } else {
-      ui::PostToUi([&host] { host.askForSettings(); });
-    }
+    // Windows are made on the UI thread.
+    OnUi([&host] { host.askForSettings(); });
     return;
   }
+  // Numbered only now: a press that just asks for the keys is no run, and
+  // leaves a run still waiting for the service to show its outcome.
+  const std::uint64_t run = host.runs.fetch_add(1) + 1;
+  OnUi([&host, run] { host.showRunning(run); });
   // The settings may name another host for the service (a local stand-in).
   const std::string apiBase = DownloadableAddress(settings.apiBase).value_or(host.apiBase);
   const Stopwatch watch;

@@ -22,6 +22,8 @@ struct OcrHost {
   std::atomic<std::uint64_t>& runs;  // runs begun; only the newest shows its outcome
   // The settings lack a key: open the configuration and say so.
   std::function<void()> askForSettings;
+  // The run has begun: it goes to the service, and its outcome follows.
+  std::function<void(std::uint64_t run)> showRunning;
   // The run's outcome, which the host shows unless a newer run has begun.
   std::function<void(std::uint64_t run, const OcrOutcome& outcome)> showOutcome;
 };

@@ -18,14 +18,30 @@ using ui::kLightGrey;
 using ui::kRed;
 constexpr ui::Font kLightFont = {.face = "微软雅黑 Light", .height = 12, .weight = 290};
 
-ui::ControlLayout EdgeLabel(std::string_view name, int top, std::string_view text) {
-  return {.name = name, .kind = Kind::TransparentLabel, .left = 180, .top = top, .width = 40, .height = 24,
-          .text = text, .textColor = kBlack};
+// What 保存配置 says.
+constexpr std::string_view kSaved = "已保存";
+constexpr std::string_view kSaveFailed = "保存失败";
+// The stored names 右边 and 底边 are older than what they hold.
+constexpr std::string_view kWidthTip = "右边：截图范围的宽度（像素）";
+constexpr std::string_view kHeightTip = "底边：截图范围的高度（像素）";
+
+// The four edges stand in a column beside the picture, each label above its
+// box, and nothing of a label under the box above it.
+constexpr int kEdgeTop = 34;
+constexpr int kEdgeLabelHeight = 17;
+constexpr int kEdgeBoxHeight = 22;
+constexpr int kEdgeRow = 40;  // label, box and a pixel between rows
+
+ui::ControlLayout EdgeLabel(std::string_view name, int row, std::string_view text) {
+  return {.name = name, .kind = Kind::TransparentLabel, .left = 180, .top = kEdgeTop + row * kEdgeRow, .width = 40,
+          .height = kEdgeLabelHeight, .text = text, .textColor = kBlack};
 }
 
-ui::ControlLayout EdgeBox(std::string_view name, int top) {
-  return {.name = name, .kind = Kind::EditBox, .left = 180, .top = top, .width = 62, .height = 24,
-          .textColor = kBlack, .backColor = kGrey, .enabled = false};
+// The player cannot type here (the region selector fills the boxes), so they
+// take the window's ground as read-only boxes do, unlike the key boxes.
+ui::ControlLayout EdgeBox(std::string_view name, int row) {
+  return {.name = name, .kind = Kind::EditBox, .left = 180, .top = kEdgeTop + row * kEdgeRow + kEdgeLabelHeight,
+          .width = 62, .height = kEdgeBoxHeight, .textColor = kBlack, .enabled = false};
 }
 
 ui::ControlLayout KeyBox(std::string_view name, int top) {
@@ -46,14 +62,14 @@ ui::WindowLayout CaptureConfigLayout() {
           {.name = "透明标签_提示3", .kind = Kind::TransparentLabel, .left = 4, .top = 41, .width = 160, .height = 40,
            .text = "截图示例：（选取范围后双击红框内部）", .font = {.height = 10}, .textColor = kRed},
           {.name = "图片框1", .kind = Kind::PictureBox, .left = 10, .top = 82, .width = 160, .height = 190},
-          EdgeLabel("透明标签_左边", 35, "左边"),
-          EdgeBox("编辑框_左边", 55),
-          EdgeLabel("透明标签_顶边", 75, "顶边"),
-          EdgeBox("编辑框_顶边", 95),
-          EdgeLabel("透明标签_右边", 115, "右边"),
-          EdgeBox("编辑框_右边", 135),
-          EdgeLabel("透明标签_底边", 155, "底边"),
-          EdgeBox("编辑框_底边", 174),
+          EdgeLabel("透明标签_左边", 0, "左边"),
+          EdgeBox("编辑框_左边", 0),
+          EdgeLabel("透明标签_顶边", 1, "顶边"),
+          EdgeBox("编辑框_顶边", 1),
+          EdgeLabel("透明标签_右边", 2, "右边"),
+          EdgeBox("编辑框_右边", 2),
+          EdgeLabel("透明标签_底边", 3, "底边"),
+          EdgeBox("编辑框_底边", 3),
           {.name = "按钮_选取范围", .kind = Kind::Button, .left = 180, .top = 195, .width = 64, .height = 24,
            .text = "选取范围", .tabStop = true},
           {.name = "按钮_测试截图", .kind = Kind::Button, .left = 180, .top = 221, .width = 64, .height = 24,
@@ -62,6 +78,8 @@ ui::WindowLayout CaptureConfigLayout() {
            .text = "保存配置", .tabStop = true},
           {.name = "透明标签_提示2", .kind = Kind::TransparentLabel, .left = 7, .top = 271, .width = 112, .height = 19,
            .text = "百度OCR API信息", .textColor = kGrey},
+          {.name = "透明标签_保存结果", .kind = Kind::TransparentLabel, .left = 124, .top = 272, .width = 76,
+           .height = 19},
           {.name = "透明标签_申请", .kind = Kind::TransparentLabel, .left = 203, .top = 272, .width = 56, .height = 19,
            .text = "点我申请", .font = {.height = 10, .underline = true}, .textColor = kBlue, .clickable = true},
           {.name = "透明标签_KEY", .kind = Kind::TransparentLabel, .left = 8, .top = 292, .width = 48, .height = 24,
@@ -116,6 +134,9 @@ CaptureConfigWindow::CaptureConfigWindow(const std::string& runDirectory)
     if (selector_->window().Loaded()) selector_->window().Destroy();
   };
   window_["按钮_保存配置"].onClicked = [this] { Save(); };
+  // Once the keys change, what was saved is no longer what shows.
+  apiKeyBox_.onTextChanged = [this] { saveResult_.SetText({}); };
+  secretKeyBox_.onTextChanged = [this] { saveResult_.SetText({}); };
   window_["按钮_测试截图"].onClicked = [this] { TestCapture(); };
   window_["按钮_选取范围"].onClicked = [this] { selector_->Open(); };
   window_["透明标签_申请"].onLeftButtonDown = [this] { openUrl(kOcrProductPage); };
@@ -128,17 +149,32 @@ void CaptureConfigWindow::OnCreated() {
   apiKeyBox_.SetText(read_.apiKey);
   secretKeyBox_.SetText(read_.secretKey);
   edges_.Show(read_);
+  for (ui::Control* control : {&window_["透明标签_右边"], &edges_.width}) control->SetToolTip(kWidthTip);
+  for (ui::Control* control : {&window_["透明标签_底边"], &edges_.height}) control->SetToolTip(kHeightTip);
 }
 
-void CaptureConfigWindow::SetEdges(const Rect& rectangle) { edges_.Show(rectangle); }
+void CaptureConfigWindow::SetEdges(const Rect& rectangle) {
+  edges_.Show(rectangle);
+  saveResult_.SetText({});
+}
+
+void CaptureConfigWindow::TakeMarkedFrame(const Rect& frame, std::string_view picture) {
+  SetEdges(frame);
+  pictureBox_.SetPicture(picture);
+  // The overlay's closing hands the front to whichever window the system
+  // picks, the main window as a rule: the player goes on here.
+  window_.Show();
+}
 
 void CaptureConfigWindow::Save() {
-  // Saving says nothing, on success or failure; a failed write keeps the old file.
   CaptureSettings settings = read_;
   settings.apiKey = apiKeyBox_.Text();
   settings.secretKey = secretKeyBox_.Text();
   edges_.Into(settings);
-  WriteCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile), settings);
+  // A failed write keeps the old file.
+  const bool saved = WriteCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile), settings);
+  saveResult_.SetTextColor(saved ? ui::kDefaultColor : kRed);
+  saveResult_.SetText(saved ? kSaved : kSaveFailed);
 }
 
 void CaptureConfigWindow::TestCapture() {

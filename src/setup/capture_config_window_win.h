@@ -37,6 +37,9 @@ class CaptureConfigWindow {
 
   // Writes a marked rectangle into the four edge boxes; nothing is saved.
   void SetEdges(const Rect& rectangle);
+  // The region selector's frame and the picture captured there: into the
+  // edge boxes and the preview, and the window comes back to the front.
+  void TakeMarkedFrame(const Rect& frame, std::string_view picture);
 
   // Opens an address in the browser; tests replace it.
   std::function<void(std::string_view url)> openUrl;
@@ -70,6 +73,7 @@ class CaptureConfigWindow {
   ui::Control& apiKeyBox_ = window_["编辑框_APIKEY"];
   ui::Control& secretKeyBox_ = window_["编辑框_SECRETKEY"];
   ui::Control& pictureBox_ = window_["图片框1"];
+  ui::Control& saveResult_ = window_["透明标签_保存结果"];  // 已保存 or 保存失败
   EdgeBoxes edges_{window_["编辑框_左边"], window_["编辑框_顶边"], window_["编辑框_右边"], window_["编辑框_底边"]};
   std::unique_ptr<RegionSelectorWindow> selector_;
 };

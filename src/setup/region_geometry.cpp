@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "capture/capture_settings.h"
+
 namespace yz {
 
 Rect FrameFromDrag(Point press, Point release, Rect frame) {
@@ -14,6 +16,17 @@ Rect FrameFromDrag(Point press, Point release, Rect frame) {
     frame.top = std::min(press.y, release.y);
   }
   return frame;
+}
+
+bool FrameLargeEnough(Rect frame) { return frame.width >= kMinCaptureSide && frame.height >= kMinCaptureSide; }
+
+Point NotePosition(Rect frame, int noteWidth, int noteHeight, int screenWidth, int screenHeight) {
+  constexpr int kClearance = 12;  // a handle's size and a little more
+  const int below = frame.top + frame.height + kClearance;
+  const int above = frame.top - kClearance - noteHeight;
+  const int top = below + noteHeight <= screenHeight || above < 0 ? below : above;
+  const int left = std::max(0, std::min(frame.left, screenWidth - noteWidth));
+  return {left, std::max(0, std::min(top, screenHeight - noteHeight))};
 }
 
 std::array<Point, kHandleCount> HandlePositions(Rect frame, int handleWidth, int handleHeight) {

@@ -15,6 +15,15 @@ namespace yz {
 // a 0 x 0 frame where the frame was).
 Rect FrameFromDrag(Point press, Point release, Rect frame);
 
+// Whether the service can read a capture of the frame: both sides at least
+// kMinCaptureSide pixels.
+bool FrameLargeEnough(Rect frame);
+
+// Where a note of that size about the frame goes on a screen of that size:
+// under the frame, clear of its handles, or above it when there is no room
+// below; its left edge with the frame's, and kept on the screen.
+Point NotePosition(Rect frame, int noteWidth, int noteHeight, int screenWidth, int screenHeight);
+
 // The eight handles, in the order they are placed.
 enum class Handle { kBottomRight, kRight, kTopRight, kBottom, kBottomLeft, kLeft, kTopLeft, kTop };
 inline constexpr int kHandleCount = 8;

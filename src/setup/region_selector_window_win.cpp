@@ -1,7 +1,9 @@
 #include "setup/region_selector_window_win.h"
 
 #include <array>
+#include <string>
 
+#include "capture/capture_settings.h"
 #include "capture/screen_capture_win.h"
 #include "capture/screenshot_file.h"
 #include "setup/capture_config_window_win.h"
@@ -15,7 +17,9 @@ namespace {
 using ui::Kind;
 
 constexpr std::string_view kFrame = "外形框1";
+constexpr std::string_view kNote = "标签_提示";
 constexpr int kHandleSize = 8;
+constexpr int kNoteWidth = 520, kNoteHeight = 26;
 // The system command that runs the move-or-size loop: SC_SIZE plus the
 // WMSZ_ edge to size from, or plus 9, one past the last edge, to move.
 constexpr WPARAM kMoveFrame = SC_SIZE + WMSZ_BOTTOMRIGHT + 1;
@@ -52,19 +56,33 @@ ui::WindowLayout RegionSelectorLayout() {
     layout.controls.push_back({.name = box.name, .kind = Kind::ShapeBox, .left = 0, .top = 0, .width = kHandleSize,
                                .height = kHandleSize, .cursor = box.cursor});
   }
+  // Why a double-click did not take the frame; shown next to it.
+  layout.controls.push_back({.name = kNote, .kind = Kind::Label, .left = 0, .top = 0, .width = kNoteWidth,
+                             .height = kNoteHeight, .font = {.height = 18, .weight = FW_BOLD},
+                             .textColor = ui::kRed, .visible = false});
   return layout;
 }
 
 }  // namespace
 
 RegionSelectorWindow::RegionSelectorWindow(CaptureConfigWindow& config, const std::string& runDirectory)
-    : config_(config), runDirectory_(runDirectory), window_(RegionSelectorLayout()), frame_(window_[kFrame]) {
+    : config_(config),
+      runDirectory_(runDirectory),
+      window_(RegionSelectorLayout()),
+      frame_(window_[kFrame]),
+      note_(window_[kNote]) {
   for (const HandleBox& box : kHandleBoxes) handles_.push_back(&window_[box.name]);
   window_.onCreated = [this] { OnCreated(); };
-  window_.onLeftButtonDown = [this](ui::ScreenPoint p) { press_ = {p.x, p.y}; };
+  window_.onLeftButtonDown = [this](ui::ScreenPoint p) {
+    note_.SetVisible(false);
+    press_ = {p.x, p.y};
+  };
   window_.onLeftButtonUp = [this](ui::ScreenPoint p) { Release({p.x, p.y}); };
   window_.onKeyDown = [this](UINT key) {
-    if (key == VK_ESCAPE) window_.Destroy();
+    if (key != VK_ESCAPE) return;
+    window_.Destroy();
+    // Else the system hands the front to another window, the main window as a rule.
+    config_.window().Show();
   };
   frame_.onLeftButtonDown = [this] { Track(kMoveFrame); };
   frame_.onDoubleClicked = [this] { TakeFrame(); };
@@ -113,6 +131,7 @@ void RegionSelectorWindow::Release(Point release) {
 }
 
 void RegionSelectorWindow::Track(WPARAM command) {
+  note_.SetVisible(false);
   frame_.Send(WM_SYSCOMMAND, command, 0);
   LayoutHandles();
 }
@@ -126,13 +145,26 @@ void RegionSelectorWindow::LayoutHandles() {
 }
 
 void RegionSelectorWindow::TakeFrame() {
+  if (!FrameLargeEnough(frame_.Bounds())) {
+    ShowNote("范围太小：宽和高都至少要" + std::to_string(kMinCaptureSide) + "像素，请拖大一些再双击");
+    return;
+  }
   const Rect frame = Frame();
   // Hidden first, so that the picture shows what lies beneath.
   window_.Hide();
   ui::PauseProcessingEvents(kRepaintMs);
-  WriteScreenshotFile(PathIn(runDirectory_, kScreenshotFile),
-                      CaptureScreenToBmp(frame.left, frame.top, frame.width, frame.height));
-  config_.SetEdges(frame);
+  const std::string picture = CaptureScreenToBmp(frame.left, frame.top, frame.width, frame.height);
+  WriteScreenshotFile(PathIn(runDirectory_, kScreenshotFile), picture);
+  config_.TakeMarkedFrame(frame, picture);
+}
+
+void RegionSelectorWindow::ShowNote(std::string_view text) {
+  RECT client{};
+  GetClientRect(window_.hwnd(), &client);
+  const Point at = NotePosition(frame_.Bounds(), kNoteWidth, kNoteHeight, client.right, client.bottom);
+  note_.SetText(text);
+  note_.MoveTo(at.x, at.y);
+  note_.SetVisible(true);
 }
 
 }  // namespace yz

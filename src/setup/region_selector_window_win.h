@@ -40,15 +40,18 @@ class RegionSelectorWindow {
   void Track(WPARAM command);
   void LayoutHandles();
   void SetBoxesVisible(bool visible);
-  // Hides the overlay, captures the frame into "sss.bmp" and writes it into
-  // the configuration window.
+  // Hides the overlay, captures the frame into "sss.bmp" and hands both to
+  // the configuration window; a frame the service could not read stays,
+  // with a note that says why.
   void TakeFrame();
+  void ShowNote(std::string_view text);
   Point Origin() const;  // the virtual screen's top-left corner
 
   CaptureConfigWindow& config_;
   const std::string& runDirectory_;
   ui::Window window_;
   ui::Control& frame_;  // the red frame
+  ui::Control& note_;   // says why a double-click did not take the frame
   std::vector<ui::Control*> handles_;  // its eight handles, in the order of their table
   // The press of the last drag on the background, screen pixels; it
   // outlives the window.

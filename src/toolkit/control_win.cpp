@@ -69,6 +69,8 @@ void Control::Place() {
   UniqueFont font = CreateControlFont(layout_.font, window_.Scale(layout_.font.height));
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
   font_ = std::move(font);  // the old font goes once the control no longer uses it
+  // A tip kept from the control's last life, or one whose rectangle moved.
+  if (!toolTip_.empty()) SetToolTip(std::string(toolTip_));
 }
 
 LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -98,6 +100,13 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, L
         return TRUE;
       }
       break;
+    case WM_SIZE:
+      // What they draw depends on their size: the whole box is drawn anew,
+      // not only the strip a larger size uncovers (the system keeps the rest).
+      if (self->layout_.kind == Kind::ShapeBox || self->layout_.kind == Kind::PictureBox) {
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      break;
     case WM_GETMINMAXINFO:
       // The system's move-and-size loop would otherwise stop a shape box at
       // the minimum size of a captioned window.
@@ -125,14 +134,32 @@ void Control::SetText(std::string_view text) {
     text = CutOnCharacter(text, static_cast<size_t>(layout_.maxLength));
   }
   SetWindowTextW(hwnd_, Wide(text).c_str());
-  if (layout_.kind == Kind::TransparentLabel) {
-    // The parent paints a transparent label's background: have it repaint
-    // there, or the old text would show through the new.
-    RECT r;
-    GetWindowRect(hwnd_, &r);
-    MapWindowPoints(nullptr, window_.hwnd(), reinterpret_cast<POINT*>(&r), 2);
-    InvalidateRect(window_.hwnd(), &r, TRUE);
-  }
+  // The parent paints a transparent label's background: have it repaint
+  // there, or the old text would show through the new.
+  if (layout_.kind == Kind::TransparentLabel) InvalidateWithGround();
+}
+
+void Control::SetTextColor(COLORREF color) {
+  layout_.textColor = color;
+  InvalidateWithGround();
+}
+
+RECT Control::RectInWindow() const {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  MapWindowPoints(nullptr, window_.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void Control::InvalidateWithGround() {
+  const RECT r = RectInWindow();
+  InvalidateRect(window_.hwnd(), &r, TRUE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Control::RedrawNow() {
+  const RECT r = RectInWindow();
+  RedrawWindow(window_.hwnd(), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void Control::AppendText(std::string_view text) {
@@ -185,15 +212,24 @@ bool Control::SetPicture(std::string_view bmpFile) {
 
 void Control::SetToolTip(std::string_view text) {
   toolTip_ = text;
-  HWND tips = window_.ToolTips();
+  // No tip to remove while the window has none.
+  HWND tips = text.empty() && !window_.toolTips_ ? nullptr : window_.ToolTips();
   if (!tips) return;
   std::wstring wide = Wide(text);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   tool.hwnd = window_.hwnd();
-  tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
   tool.lpszText = wide.data();
+  if (layout_.kind == Kind::EditBox && !layout_.enabled) {
+    // The mouse passes through a disabled edit box to the window (see
+    // SubclassProc), so the tip belongs to the window's rectangle there.
+    tool.uFlags = TTF_SUBCLASS;
+    tool.uId = static_cast<UINT_PTR>(id_);
+    tool.rect = RectInWindow();
+  } else {
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+  }
   SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   if (text.empty()) return;
   // A label takes the mouse only with SS_NOTIFY; without it the tip never shows.
@@ -218,8 +254,11 @@ void Control::SetBounds(int left, int top, int width, int height) {
 }
 
 void Control::MoveTo(int left, int top) {
+  // Drawn anew where it lands, not copied there: Wine copies the pixels of
+  // the old place even where a sibling above covers them, so a handle moved
+  // out from under the region selector's frame would show the frame's blank.
   SetWindowPos(hwnd_, nullptr, window_.Scale(left), window_.Scale(top), 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 bool Control::Checked() const { return Send(BM_GETCHECK) == BST_CHECKED; }

@@ -76,6 +76,10 @@ class Control {
   std::string Text() const;
   // Replaces the text; an edit box's maximum length cuts it on a character.
   void SetText(std::string_view text);
+  void SetTextColor(COLORREF color);
+  // Draws the control now rather than when the event loop next runs: for a
+  // change that must show before the UI thread goes on to wait.
+  void RedrawNow();
   // Inserts at the end and scrolls there, within the maximum length.
   void AppendText(std::string_view text);
   bool Checked() const;
@@ -92,6 +96,7 @@ class Control {
   bool SetPicture(std::string_view bmpFile);
   bool HasPicture() const { return static_cast<bool>(picture_); }
   // The text shown while the mouse rests on the control; empty removes it.
+  // A disabled edit box, which lets the mouse through, gets it too.
   void SetToolTip(std::string_view text);
   std::string ToolTip() const { return toolTip_; }
   // Sends a message to the control.
@@ -109,6 +114,9 @@ class Control {
   void Place();  // moves and sizes the control and sets its font at the window's DPI
   static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   void Paint();  // shape and picture boxes draw themselves
+  RECT RectInWindow() const;  // in the window's client pixels
+  // Has the window repaint the control's rectangle, its ground included.
+  void InvalidateWithGround();
 
   Window& window_;
   ControlLayout layout_;

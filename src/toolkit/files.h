@@ -12,6 +12,20 @@ std::string RunDirectory();
 // The file name in the directory: directory + "\\" + name.
 std::string PathIn(std::string_view directory, std::string_view name);
 
+// Why a file's bytes could not be had.
+enum class ReadFailure {
+  kNone,
+  kMissing,     // no such file, or no such folder on the way to it
+  kUnreadable,  // it is there but cannot be opened or read (a folder, locked, denied)
+};
+
+struct FileContents {
+  std::string bytes;  // empty on failure
+  ReadFailure failure = ReadFailure::kNone;
+};
+
+// The whole file as bytes, and why not.
+FileContents ReadFileContents(std::string_view path);
 // The whole file as bytes; empty when it is missing or unreadable.
 std::string ReadWholeFile(std::string_view path);
 

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
@@ -41,17 +43,20 @@ std::string RunDirectory() {
   return Utf8ToGbk(exe.parent_path().string());
 }
 
-std::string ReadWholeFile(std::string_view path) {
+FileContents ReadFileContents(std::string_view path) {
+  const auto failed = [](ReadFailure failure) { return FileContents{.bytes = {}, .failure = failure}; };
   const std::string native = NativePath(path);
-  std::FILE* f = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
-  if (!f) return {};
+  if (native.empty()) return failed(path.empty() ? ReadFailure::kMissing : ReadFailure::kUnreadable);
+  std::FILE* f = std::fopen(native.c_str(), "rb");
+  if (!f) return failed(errno == ENOENT || errno == ENOTDIR ? ReadFailure::kMissing : ReadFailure::kUnreadable);
   std::string bytes;
   char buffer[65536];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  const bool failed = std::ferror(f);
+  const bool failedRead = std::ferror(f);
   std::fclose(f);
-  return failed ? std::string() : bytes;
+  if (failedRead) return failed(ReadFailure::kUnreadable);
+  return {.bytes = std::move(bytes), .failure = ReadFailure::kNone};
 }
 
 bool WriteWholeFile(std::string_view path, std::string_view bytes) {

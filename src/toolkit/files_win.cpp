@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
@@ -24,24 +25,31 @@ std::string RunDirectory() {
   return FromUtf16(std::u16string(path.begin(), path.end()), CodePage::kGbk);
 }
 
-std::string ReadWholeFile(std::string_view path) {
+FileContents ReadFileContents(std::string_view path) {
+  const auto failed = [](ReadFailure failure) { return FileContents{.bytes = {}, .failure = failure}; };
   const std::wstring wide = WidePath(path);
-  if (wide.empty()) return {};
+  if (wide.empty()) return failed(path.empty() ? ReadFailure::kMissing : ReadFailure::kUnreadable);
   UniqueFile file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return {};
+  if (!file) {
+    const DWORD error = GetLastError();
+    const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return failed(missing ? ReadFailure::kMissing : ReadFailure::kUnreadable);
+  }
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return {};
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return failed(ReadFailure::kUnreadable);
   std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD n = 0;
-    if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &n, nullptr)) return {};
+    if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &n, nullptr)) {
+      return failed(ReadFailure::kUnreadable);
+    }
     if (n == 0) break;
     done += n;
   }
   bytes.resize(done);
-  return bytes;
+  return {.bytes = std::move(bytes), .failure = ReadFailure::kNone};
 }
 
 bool WriteWholeFile(std::string_view path, std::string_view bytes) {

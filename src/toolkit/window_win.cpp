@@ -75,7 +75,7 @@ void Window::Load() {
   const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   const DWORD style = layout_.borderless ? WS_POPUP : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   CreateWindowExW(layout_.topmost ? WS_EX_TOPMOST : 0, kWindowClass, Wide(layout_.title).c_str(), style, x, y, width,
-                  height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+                  height, IsWindow(owner_) ? owner_ : nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return;
   if (onKeyDown) SetPropW(hwnd_, kOwnKeysProperty, reinterpret_cast<HANDLE>(1));
   // The monitor the window opened on may have another DPI than the system's.
@@ -197,7 +197,8 @@ LRESULT Window::ControlColor(HDC dc, HWND child, bool edit) {
     SetBkColor(dc, layout.backColor);
     return reinterpret_cast<LRESULT>(control->backBrush_.get());
   }
-  if (layout.kind == Kind::EditBox) {
+  // A box that takes no typing has the window's ground, as read-only boxes do.
+  if (layout.kind == Kind::EditBox && layout.enabled) {
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
   }

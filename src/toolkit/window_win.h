@@ -41,6 +41,9 @@ class Window {
   // Creates and shows the window, not modal; a window already loaded is
   // brought to the front instead.
   void Load();
+  // The window it is made as an owned window of, at its next Load: it then
+  // stays in front of its owner, a topmost owner too.
+  void SetOwner(HWND owner) { owner_ = owner; }
   bool Loaded() const { return hwnd_ != nullptr; }
   void Destroy();
   HWND hwnd() const { return hwnd_; }
@@ -96,6 +99,7 @@ class Window {
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<std::pair<int, Control*>> hotKeys_;
   HWND hwnd_ = nullptr;
+  HWND owner_ = nullptr;
   HWND lastFocus_ = nullptr;  // the control that had the focus when the window was left
   HWND toolTips_ = nullptr;   // made with the first tool tip
   bool pressing_ = false;     // between a background press and its release

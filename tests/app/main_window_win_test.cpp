@@ -128,6 +128,21 @@ TEST_F(MainWindowTest, FontsDrawChinese) {
   }
 }
 
+// 用时's longest texts fit on its one line.
+TEST_F(MainWindowTest, TheElapsedLabelHoldsItsLongestTexts) {
+  ui::Control& label = window_["透明标签_用时"];
+  RECT r;
+  GetClientRect(label.hwnd(), &r);
+  HDC dc = GetDC(label.hwnd());
+  SelectObject(dc, reinterpret_cast<HFONT>(label.Send(WM_GETFONT)));
+  for (const wchar_t* text : {L"今日次数已用完", L"识别中…", L"错误216201", L"用时:100秒"}) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+    EXPECT_LE(size.cx, r.right) << FromUtf16(std::u16string(text, text + wcslen(text)), CodePage::kGbk);
+  }
+  ReleaseDC(label.hwnd(), dc);
+}
+
 TEST_F(MainWindowTest, TypingListsTheMatchingEntries) {
   auto& box = window_["编辑框_手动搜索"];
   Type(box, "长江");
@@ -135,9 +150,9 @@ TEST_F(MainWindowTest, TypingListsTheMatchingEntries) {
   EXPECT_NE(expected.find("长江是中国第一长河"), std::string::npos);
   EXPECT_TRUE(ResultsSettle(expected)) << Results();
 
-  // Clearing the box empties the results.
+  // Emptied, the box says again which bank is loaded.
   box.SetText("");
-  EXPECT_TRUE(ResultsSettle(""));
+  EXPECT_TRUE(ResultsSettle("题库 2026.12.1，共 60 题")) << Results();
 }
 
 TEST_F(MainWindowTest, PinyinInitialsFindEntries) {
@@ -239,6 +254,8 @@ TEST_F(MainWindowTest, TheConfigurationButtonOpensOneConfigurationWindow) {
   window_["按钮_截图配置"].Send(BM_CLICK);
   ASSERT_TRUE(window_.captureConfig().window().Visible());
   HWND config = window_.captureConfig().window().hwnd();
+  // Owned, it stays in front of the main window, 窗口最前 or not.
+  EXPECT_EQ(GetWindow(config, GW_OWNER), window_.window().hwnd());
   window_["按钮_截图配置"].Send(BM_CLICK);
   EXPECT_EQ(window_.captureConfig().window().hwnd(), config);
   window_.captureConfig().window().Destroy();
@@ -260,6 +277,73 @@ TEST_F(MainWindowTest, LoadingTwiceKeepsOneWindow) {
   window_.Load();
   EXPECT_EQ(window_.window().hwnd(), first);
   EXPECT_FALSE(IsIconic(first));
+}
+
+// While both search boxes are empty the result box says which bank is
+// loaded, or what is wrong with its file; the window works either way.
+class MainWindowBankLineTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ui::Initialize(); }
+  void TearDown() override { std::filesystem::remove_all(std::filesystem::path(ToUtf16(folder_, CodePage::kGbk))); }
+
+  std::string folder_ = test::NewTempFolder(L"题库行测试");
+};
+
+TEST_F(MainWindowBankLineTest, SaysWhichBankIsLoaded) {
+  const std::string missing = PathIn(folder_, "没有\\tk.txt"), broken = PathIn(folder_, "坏.txt");
+  ASSERT_TRUE(WriteWholeFile(broken, "<html><body>404 Not Found</body></html>"));
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string line;
+    std::string tip;    // found in the line's tool tip; "" for none
+    std::string found;  // what typing 长江 then shows first
+  } cases[] = {
+      {"the sample bank", kSampleBank, "题库 2026.12.1，共 60 题", "", "长江是中国第一长河"},
+      {"no file", missing, "找不到题库：库\\tk.txt", "没有找到" + missing, ""},
+      {"no bank", broken, "题库无法读取：库\\tk.txt", broken + "不是完整的题库", ""},
+  };
+  for (const Case& c : cases) {
+    test::MainWindowFixture app;
+    app.state.runDirectory = folder_;
+    app.state.bankPath = c.path;
+    app.window.ocrSearch = [] {};
+    app.window.Load();
+    ui::Control& results = app.window["编辑框2"];
+    ui::Control& box = app.window["编辑框_手动搜索"];
+    EXPECT_TRUE(WaitFor([&] { return results.Text() == c.line; })) << c.name << ": " << results.Text();
+    if (c.tip.empty()) {
+      EXPECT_EQ(results.ToolTip(), "") << c.name;
+    } else {
+      EXPECT_NE(results.ToolTip().find(c.tip), std::string::npos) << c.name << ": " << results.ToolTip();
+    }
+    // Typing replaces the line, tool tip and all.
+    box.SetText("长江");
+    EXPECT_TRUE(WaitFor([&] { return results.Text() != c.line && results.Text().starts_with(c.found); }))
+        << c.name << ": " << results.Text();
+    EXPECT_EQ(results.ToolTip(), "") << c.name;
+    // The other box empty too, the line comes back.
+    box.SetText("");
+    EXPECT_TRUE(WaitFor([&] { return results.Text() == c.line; })) << c.name << ": " << results.Text();
+    EXPECT_EQ(results.ToolTip().empty(), c.tip.empty()) << c.name;
+  }
+}
+
+// The result box lets the mouse through to the window beneath; its tool tip
+// shows all the same.
+TEST_F(MainWindowBankLineTest, TheToolTipShowsUnderTheMouse) {
+  test::MainWindowFixture app;
+  app.state.runDirectory = folder_;
+  app.state.bankPath = PathIn(folder_, "没有\\tk.txt");
+  app.window.ocrSearch = [] {};
+  app.window.Load();
+  ui::Control& results = app.window["编辑框2"];
+  ASSERT_TRUE(WaitFor([&] { return !results.ToolTip().empty(); }));
+  RECT r;
+  GetWindowRect(results.hwnd(), &r);
+  Xdotool(L"mousemove " + std::to_wstring((r.left + r.right) / 2) + L" " + std::to_wstring((r.top + r.bottom) / 2));
+  EXPECT_EQ(test::ShownToolTip(), Wide(results.ToolTip()));
+  Xdotool(L"mousemove 5 5");
 }
 
 // A query typed while a large bank still loads is searched again once it has

@@ -161,8 +161,11 @@ TEST_F(UpdateTest, AGoodDownloadReplacesAndReloadsTheBank) {
     ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = EncodeBankFile(kNewPlain, "2026.12.2"),
                                    .contentLength = length}));
     Start();
+    EXPECT_TRUE(WaitFor([&] { return window_["编辑框2"].Text() == "题库 2026.12.1，共 2 题"; })) << length;
     Click();
     EXPECT_EQ(Label().Text(), "当前为最新版本") << length;
+    // The result box names the bank now loaded.
+    EXPECT_TRUE(WaitFor([&] { return window_["编辑框2"].Text() == "题库 2026.12.2，共 2 题"; })) << length;
     EXPECT_EQ(Height(), window_.window().Scale(398)) << length;
     EXPECT_EQ(ReadWholeFile(state_.bankPath), EncodeBankFile(kNewPlain, "2026.12.2")) << length;
     // With a length the bar climbs to the end; without one it has nothing to show.

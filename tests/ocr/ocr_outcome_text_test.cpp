@@ -27,8 +27,28 @@ TEST(OcrOutcomeTextTest, LabelAndDetailOfEachOutcome) {
        "识别服务不接受密钥，请检查API_KEY和SECRET_KEY（invalid_client）"},
       {{.failure = OcrFailure::kNoToken, .detail = "200 OK"}, "未取得令牌", "识别服务没有给出令牌（200 OK）"},
       {{.failure = OcrFailure::kBadReply, .detail = "HTTP 502"}, "回复无效", "识别服务的回复无法读取（HTTP 502）"},
+      // The service's common codes by name, the number and its words kept in the tip.
       {{.failure = OcrFailure::kServiceError, .errorCode = 17, .detail = "Open api daily request limit reached"},
-       "错误17", "识别服务返回错误17：Open api daily request limit reached"},
+       "今日次数已用完", "识别服务返回错误17：今天的免费识别次数已用完，明天再试（Open api daily request limit reached）"},
+      {{.failure = OcrFailure::kServiceError, .errorCode = 18, .detail = "Open api qps request limit reached"},
+       "请求过快", "识别服务返回错误18：请求过快，超过了每秒的次数限制，稍等再试（Open api qps request limit reached）"},
+      {{.failure = OcrFailure::kServiceError, .errorCode = 19, .detail = "Open api total request limit reached"},
+       "总次数已用完", "识别服务返回错误19：识别次数的总额度已用完（Open api total request limit reached）"},
+      {{.failure = OcrFailure::kServiceError, .errorCode = 110, .detail = "Access token invalid or no longer valid"},
+       "令牌失效",
+       "识别服务返回错误110：访问令牌无效，再试一次；仍不行请检查API_KEY和SECRET_KEY（Access token invalid or no "
+       "longer valid）"},
+      {{.failure = OcrFailure::kServiceError, .errorCode = 111, .detail = "Access token expired"}, "令牌失效",
+       "识别服务返回错误111：访问令牌已过期，再试一次（Access token expired）"},
+      {{.failure = OcrFailure::kServiceError, .errorCode = 216201, .detail = "image format error"}, "图片格式不符",
+       "识别服务返回错误216201：图片格式或大小不符，请重新选取截图范围（image format error）"},
+      {{.failure = OcrFailure::kServiceError, .errorCode = 216202, .detail = "image size error"}, "图片大小不符",
+       "识别服务返回错误216202：图片格式或大小不符，请重新选取截图范围（image size error）"},
+      {{.failure = OcrFailure::kServiceError, .errorCode = 282000, .detail = "internal error"}, "服务内部错误",
+       "识别服务返回错误282000：识别服务内部错误，稍后再试（internal error）"},
+      // Any other code keeps its number on the label.
+      {{.failure = OcrFailure::kServiceError, .errorCode = 216630, .detail = "recognize error"}, "错误216630",
+       "识别服务返回错误216630：recognize error"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OcrOutcomeLabel(c.outcome), c.label) << "detail: " << c.outcome.detail;

@@ -8,13 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_window_win.h"
 #include "capture/capture_settings.h"
+#include "capture/screen_capture_win.h"
 #include "support/desktop_win.h"
 #include "support/main_window_fixture_win.h"
 #include "support/server_test_win.h"
@@ -46,6 +49,47 @@ std::string FromBase64(const std::string& text) {
                        reinterpret_cast<BYTE*>(bytes.data()), &size, nullptr, nullptr);
   return bytes;
 }
+
+// Reads a control's text and its picture on the screen from a thread of its
+// own, every 10 ms, while the UI thread may be busy: records whether the text
+// was ever the one looked for and how soon the screen showed it.
+class ControlWatcher {
+ public:
+  ControlWatcher(HWND control, std::wstring wanted) : control_(control), wanted_(std::move(wanted)) {
+    RECT r;
+    GetWindowRect(control, &r);
+    const std::string before = CaptureScreenToBmp(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    thread_ = std::thread([this, r, before, start = GetTickCount64()] {
+      while (!stop_) {
+        // Read without a message to the control's thread, which may be waiting.
+        wchar_t text[64] = {};
+        InternalGetWindowText(control_, text, 64);
+        if (wanted_ == text) {
+          seen_ = true;
+          if (shownAfterMs_ < 0 && CaptureScreenToBmp(r.left, r.top, r.right - r.left, r.bottom - r.top) != before) {
+            shownAfterMs_ = static_cast<long>(GetTickCount64() - start);
+          }
+        }
+        Sleep(10);
+      }
+    });
+  }
+  ~ControlWatcher() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  bool Seen() const { return seen_; }
+  // Milliseconds from the watcher's start until the screen showed the text; -1 for never.
+  long ShownAfterMs() const { return shownAfterMs_; }
+
+ private:
+  HWND control_;
+  std::wstring wanted_;
+  std::atomic<bool> stop_ = false, seen_ = false;
+  std::atomic<long> shownAfterMs_ = -1;
+  std::thread thread_;
+};
 
 class OcrSearchTest : public test::ServerTest {
  protected:
@@ -204,7 +248,8 @@ TEST_F(OcrSearchTest, RecognitionReplies) {
       {"raw UTF-8", "{\"words_result\":[{\"words\":\"\xE9\x95\xBF\xE6\xB1\x9F\"}]}", "长江", ""},
       {"a percent sign", R"({"words_result":[{"words":"50%"},{"words":"%E4"}]})", "50%%E4", ""},
       {"an empty line", R"({"words_result":[{"words":""},{"words":"B"}]})", "B", ""},
-      {"an error", R"({"error_code":17,"error_msg":"Open api daily request limit reached"})", "旧", "错误17"},
+      {"an error", R"({"error_code":17,"error_msg":"Open api daily request limit reached"})", "旧", "今日次数已用完"},
+      {"an error without a name", R"({"error_code":216630,"error_msg":"recognize error"})", "旧", "错误216630"},
       {"truncated", R"({"words_result":[{"words":"A"},{"wo)", "旧", "回复无效"},
   };
   for (const Case& c : cases) {
@@ -222,7 +267,8 @@ TEST_F(OcrSearchTest, RecognitionReplies) {
   // The service's own words are in the tool tip.
   Reply(kWordsPath, R"({"error_code":17,"error_msg":"Open api daily request limit reached"})");
   Press();
-  EXPECT_EQ(window_["透明标签_用时"].ToolTip(), "识别服务返回错误17：Open api daily request limit reached");
+  EXPECT_EQ(window_["透明标签_用时"].ToolTip(),
+            "识别服务返回错误17：今天的免费识别次数已用完，明天再试（Open api daily request limit reached）");
 }
 
 TEST_F(OcrSearchTest, WhatFailsIsShown) {
@@ -266,6 +312,53 @@ TEST_F(OcrSearchTest, MissingKeysOpenTheConfiguration) {
     EXPECT_TRUE(server().Requests().empty());
     window_.captureConfig().window().Destroy();
   }
+}
+
+// From the press until the outcome replaces it, the label says the run is
+// under way, for a run on a worker (the button) and on the UI thread (Home,
+// whose wait for the service lets no event through, so the label must be
+// drawn before it).
+TEST_F(OcrSearchTest, TheLabelSaysRecognisingUntilTheOutcome) {
+  // A failure first: its tool tip goes with it.
+  Reply(kTokenPath, "garbage");
+  Press();
+  ASSERT_EQ(Label(), "回复无效");
+  ASSERT_FALSE(window_["透明标签_用时"].ToolTip().empty());
+
+  Reply(kTokenPath, kGoodToken, 1500);
+  window_["按钮_截图搜索"].Send(BM_CLICK);
+  EXPECT_TRUE(WaitFor([&] { return Label() == "识别中…"; }, 1000)) << Label();
+  EXPECT_EQ(window_["透明标签_用时"].ToolTip(), "");
+  EXPECT_TRUE(WaitFor([&] { return Label().starts_with("用时:"); }, 20000)) << Label();
+
+  // The service holds the token for 3 s: the label shows while it waits,
+  // not once the reply lets the UI thread draw again.
+  constexpr int kTokenDelayMs = 3000;
+  Reply(kTokenPath, kGoodToken, kTokenDelayMs);
+  ControlWatcher watcher(window_["透明标签_用时"].hwnd(), L"识别中…");
+  window_["标签1"].onFeedback();  // Home: runs here, on the UI thread
+  watcher.Stop();
+  EXPECT_TRUE(watcher.Seen());
+  EXPECT_GE(watcher.ShownAfterMs(), 0);
+  EXPECT_LT(watcher.ShownAfterMs(), kTokenDelayMs - 1000);
+  EXPECT_TRUE(WaitFor([&] { return Label().starts_with("用时:"); })) << Label();
+}
+
+// A press that only asks for the keys starts no run: the run already under
+// way still shows its outcome, and the label does not stay at 识别中….
+TEST_F(OcrSearchTest, APressWithoutKeysLeavesTheRunningRunItsOutcome) {
+  Reply(kWordsPath, kAnswerA, 1500);
+  window_["按钮_截图搜索"].Send(BM_CLICK);
+  ASSERT_TRUE(WaitFor([&] { return RequestsTo(kWordsPath).size() == 1; }));
+  Settings({});
+  {
+    test::MessageBoxCloser closer;
+    window_["标签1"].onFeedback();
+    EXPECT_EQ(closer.Text(), L"请先配置截图信息");
+  }
+  window_.captureConfig().window().Destroy();
+  EXPECT_TRUE(WaitFor([&] { return SearchBox() == "A"; }, 20000));
+  EXPECT_TRUE(Label().starts_with("用时:")) << Label();
 }
 
 // Home held down or pressed again while the message shows, or the button

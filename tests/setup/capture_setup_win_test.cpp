@@ -32,6 +32,44 @@ void Drag(POINT from, POINT to) {
           Num(to.y) + L" sleep 0.1 mouseup 1");
 }
 
+// The pixel of the screen at the point.
+COLORREF ScreenPixel(POINT at) {
+  const std::string bmp = CaptureScreenToBmp(at.x, at.y, 1, 1);
+  if (bmp.size() < 57) return CLR_INVALID;
+  return RGB(static_cast<BYTE>(bmp[56]), static_cast<BYTE>(bmp[55]), static_cast<BYTE>(bmp[54]));
+}
+
+// A window in front, standing in for the main window from which the
+// configuration opens; topmost, as with 窗口最前 ticked.
+class StandInMainWindow {
+ public:
+  StandInMainWindow() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"YanzhouMainStandIn";
+    RegisterClassW(&wc);
+    hwnd_ = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"YanzhouMainStandIn", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 200,
+                            300, 400, nullptr, nullptr, wc.hInstance, nullptr);
+    SetForegroundWindow(hwnd_);
+    ui::PauseProcessingEvents(100);
+  }
+  ~StandInMainWindow() { DestroyWindow(hwnd_); }
+  HWND hwnd() const { return hwnd_; }
+
+ private:
+  HWND hwnd_ = nullptr;
+};
+
+// Whether the window lies above the other one.
+bool Above(HWND window, HWND other) {
+  for (HWND w = GetWindow(window, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == other) return true;
+  }
+  return false;
+}
+
 class CaptureSetupTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { ui::Initialize(); }
@@ -93,9 +131,93 @@ TEST_F(CaptureSetupTest, FillsTheBoxesFromTheFileAndSavesThemByteForByte) {
   EXPECT_STREQ(title, L"截图配置");
 
   config_["编辑框_SECRETKEY"].SetText("new secret ");
+  EXPECT_EQ(Box("透明标签_保存结果"), "");
   config_["按钮_保存配置"].Send(BM_CLICK);
   EXPECT_EQ(ReadWholeFile(SettingsPath()), "左边100*\r\n顶边200*\r\n右边300*\r\n底边150*\r\nAPK：ak 1*\r\nSK：new secret*\r\n");
   EXPECT_EQ(Box("编辑框_APIKEY"), "  ak 1  ");  // the box keeps what was typed
+  EXPECT_EQ(Box("透明标签_保存结果"), "已保存");
+  // A key typed into since, it no longer says so.
+  config_["编辑框_APIKEY"].Send(WM_CHAR, L'2', 1);
+  EXPECT_EQ(Box("编辑框_APIKEY"), "2  ak 1  ");
+  EXPECT_EQ(Box("透明标签_保存结果"), "");
+}
+
+// A file that cannot be written is reported, and nothing claims it was saved.
+TEST_F(CaptureSetupTest, ASaveThatFailsSaysSo) {
+  struct Case {
+    const char* name;
+    std::wstring in;  // a folder standing where the file or its temporary file goes
+  } cases[] = {
+      {"a folder named like the file", L"jtpz.txt"},
+      {"a folder where its new contents are written first", L"jtpz.txt.part"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path blocker = std::filesystem::path(ToUtf16(folder_, CodePage::kGbk)) / c.in;
+    std::filesystem::create_directories(blocker);
+    config_.Load();
+    config_["按钮_保存配置"].Send(BM_CLICK);
+    EXPECT_EQ(Box("透明标签_保存结果"), "保存失败") << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(blocker)) << c.name;
+    // Once the way is clear, the same click saves.
+    std::filesystem::remove_all(blocker);
+    config_["按钮_保存配置"].Send(BM_CLICK);
+    EXPECT_EQ(Box("透明标签_保存结果"), "已保存") << c.name;
+    EXPECT_EQ(ReadWholeFile(SettingsPath()), "左边*\r\n顶边*\r\n右边*\r\n底边*\r\nAPK：*\r\nSK：*\r\n") << c.name;
+    config_.window().Destroy();
+    std::filesystem::remove(std::filesystem::path(ToUtf16(SettingsPath(), CodePage::kGbk)));
+  }
+}
+
+// Each edge label stands whole between the box above and its own box, with
+// room for its text, at whatever DPI the test runs.
+TEST_F(CaptureSetupTest, TheEdgeLabelsAreDrawnWhole) {
+  config_.Load();
+  const char* rows[][2] = {{"透明标签_左边", "编辑框_左边"},
+                           {"透明标签_顶边", "编辑框_顶边"},
+                           {"透明标签_右边", "编辑框_右边"},
+                           {"透明标签_底边", "编辑框_底边"}};
+  LONG above = 0;  // the bottom of the box above
+  for (const auto& row : rows) {
+    const RECT label = ScreenRect(config_[row[0]]), box = ScreenRect(config_[row[1]]);
+    if (above) {
+      EXPECT_GE(label.top, above) << row[0];
+    }
+    EXPECT_LE(label.bottom, box.top) << row[0];
+    above = box.bottom;
+    HDC dc = GetDC(config_[row[0]].hwnd());
+    SelectObject(dc, reinterpret_cast<HFONT>(config_[row[0]].Send(WM_GETFONT)));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, L"左边", 2, &text);
+    ReleaseDC(config_[row[0]].hwnd(), dc);
+    EXPECT_LE(text.cy, label.bottom - label.top) << row[0];
+  }
+}
+
+// The edge boxes, which take no typing, have the window's ground; the key
+// boxes are fields of their own colour.
+TEST_F(CaptureSetupTest, TheEdgeBoxesLookReadOnly) {
+  config_.Load();
+  ui::PauseProcessingEvents(200);
+  const auto ground = [&](const char* name) {
+    const RECT r = ScreenRect(config_[name]);
+    return ScreenPixel({r.right - 5, (r.top + r.bottom) / 2});  // right of any text
+  };
+  for (const char* edge : {"编辑框_左边", "编辑框_顶边", "编辑框_右边", "编辑框_底边"}) {
+    EXPECT_EQ(ground(edge), GetSysColor(COLOR_BTNFACE)) << edge;
+  }
+  EXPECT_EQ(ground("编辑框_APIKEY"), RGB(128, 128, 128));
+  // What the boxes under 右边 and 底边 hold.
+  for (const char* name : {"透明标签_右边", "编辑框_右边"}) {
+    EXPECT_NE(config_[name].ToolTip().find("宽度"), std::string::npos) << name;
+  }
+  for (const char* name : {"透明标签_底边", "编辑框_底边"}) {
+    EXPECT_NE(config_[name].ToolTip().find("高度"), std::string::npos) << name;
+  }
+  // The mouse passes through the box to the window; the tip shows all the same.
+  const RECT box = ScreenRect(config_["编辑框_右边"]);
+  Xdotool(L"mousemove " + Num((box.left + box.right) / 2) + L" " + Num((box.top + box.bottom) / 2));
+  EXPECT_EQ(test::ShownToolTip(), L"右边：截图范围的宽度（像素）");
+  Xdotool(L"mousemove 5 5");
 }
 
 TEST_F(CaptureSetupTest, SavingKeepsARecordTheWindowDoesNotShow) {
@@ -241,6 +363,46 @@ TEST_F(CaptureSetupTest, TheHandlesAndTheFrameResizeAndMoveIt) {
   EXPECT_TRUE(FrameBecomes(Rect{190, 80, 4, 3}));
 }
 
+// What the screen shows after the frame grows and moves: no line of an
+// earlier frame, the frame's own outline, and every handle. (Xvfb shows the
+// overlay opaque, so the screen is what it draws.)
+TEST_F(CaptureSetupTest, TheOverlayRedrawsCleanly) {
+  config_.Load();
+  OpenSelector();
+  const COLORREF ground = GetSysColor(COLOR_BTNFACE), red = RGB(255, 0, 0), black = RGB(0, 0, 0);
+  const auto clean = [&](const char* step, Rect frame, std::vector<POINT> formerLines) {
+    ui::PauseProcessingEvents(200);
+    for (POINT p : formerLines) EXPECT_EQ(ScreenPixel(p), ground) << step << ": " << p.x << "," << p.y;
+    // The outline, 2 pixels wide, on every side.
+    const LONG right = frame.left + frame.width - 1, bottom = frame.top + frame.height - 1;
+    const LONG midX = frame.left + frame.width / 2, midY = frame.top + frame.height / 2;
+    for (POINT p : {POINT{frame.left, midY}, POINT{right, midY}, POINT{midX, frame.top}, POINT{midX, bottom}}) {
+      EXPECT_EQ(ScreenPixel(p), red) << step << ": outline at " << p.x << "," << p.y;
+    }
+    for (const char* handle : {"外形框2", "外形框3", "外形框4", "外形框5", "外形框6", "外形框7", "外形框8", "外形框12"}) {
+      const RECT r = ScreenRect(Selector()[handle]);
+      EXPECT_EQ(ScreenPixel({r.left, r.top}), black) << step << ": " << handle;
+      EXPECT_EQ(ScreenPixel({r.right - 1, r.bottom - 1}), black) << step << ": " << handle;
+    }
+  };
+  Drag({100, 50}, {300, 200});
+  ASSERT_TRUE(FrameBecomes(Rect{100, 50, 200, 150}));
+  clean("drawn", {100, 50, 200, 150}, {});
+  // Grown from the bottom-right handle: the old right and bottom edges now
+  // lie inside the frame.
+  Drag({304, 204}, {354, 234});
+  ASSERT_TRUE(FrameBecomes(Rect{100, 50, 250, 180}));
+  clean("grown", {100, 50, 250, 180}, {{299, 120}, {298, 120}, {200, 199}, {200, 198}});
+  // Moved down and right: the handles leave the places the frame now covers.
+  Drag({250, 150}, {290, 180});
+  ASSERT_TRUE(FrameBecomes(Rect{140, 80, 250, 180}));
+  clean("moved", {140, 80, 250, 180}, {{100, 120}, {101, 120}, {200, 50}, {200, 51}});
+  // Shrunk from the bottom-right handle: the strip it gives up is ground again.
+  Drag({394, 264}, {294, 204});
+  ASSERT_TRUE(FrameBecomes(Rect{140, 80, 150, 120}));
+  clean("shrunk", {140, 80, 150, 120}, {{389, 150}, {388, 150}, {250, 259}, {250, 258}});
+}
+
 TEST_F(CaptureSetupTest, DoubleClickingTheFrameCapturesWhatLiesBeneath) {
   config_.Load();
   test::ColourWindow game({100, 50, 300, 200}, RGB(255, 0, 0), RGB(0, 0, 255));
@@ -260,6 +422,8 @@ TEST_F(CaptureSetupTest, DoubleClickingTheFrameCapturesWhatLiesBeneath) {
   EXPECT_EQ(g->height, 150);
   EXPECT_EQ(file.substr(54, 4), std::string("\xFF\x00\x00\x00", 4));  // bottom row: blue
   EXPECT_EQ(file.substr(file.size() - 4), std::string("\x00\x00\xFF\x00", 4));  // top row: red
+  // The preview shows it at once, without 测试截图.
+  EXPECT_TRUE(config_["图片框1"].HasPicture());
   // Nothing is saved until 保存配置.
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(ToUtf16(SettingsPath(), CodePage::kGbk))));
 
@@ -306,6 +470,58 @@ TEST_F(CaptureSetupTest, ClosingTheConfigurationWindowRemovesTheOverlay) {
   EXPECT_FALSE(Selector().window().Loaded());
   EXPECT_FALSE(FindWindowW(nullptr, L"选取范围"));
   EXPECT_EQ(created, 1);
+}
+
+// The overlay closed by a double-click or by Escape hands the front back to
+// the configuration window, not to the main window it was opened from, even
+// one that is topmost.
+TEST_F(CaptureSetupTest, TheConfigurationComesBackInFrontWhenTheOverlayCloses) {
+  StandInMainWindow main;
+  config_.window().SetOwner(main.hwnd());
+  config_.Load();
+  HWND config = config_.window().hwnd();
+  ASSERT_TRUE(Above(config, main.hwnd()));
+  OpenSelector();
+  Drag({100, 50}, {300, 200});
+  ASSERT_TRUE(FrameBecomes(Rect{100, 50, 200, 150}));
+  Xdotool(L"mousemove 200 120 click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(WaitFor([&] { return !Selector().window().Visible(); }));
+  ui::PauseProcessingEvents(300);
+  EXPECT_EQ(GetForegroundWindow(), config);
+  EXPECT_TRUE(Above(config, main.hwnd()));
+
+  SetForegroundWindow(main.hwnd());
+  OpenSelector();
+  Xdotool(L"key Escape");
+  ASSERT_TRUE(WaitFor([&] { return !Selector().window().Loaded(); }));
+  ui::PauseProcessingEvents(300);
+  EXPECT_EQ(GetForegroundWindow(), config);
+  EXPECT_TRUE(Above(config, main.hwnd()));
+}
+
+// The service reads no side under 15 pixels: such a frame is not taken, and
+// the overlay says why beside it; a frame of 15 x 15 is.
+TEST_F(CaptureSetupTest, AFrameTooSmallIsNotTaken) {
+  config_.Load();
+  OpenSelector();
+  Drag({100, 50}, {114, 80});
+  ASSERT_TRUE(FrameBecomes(Rect{100, 50, 14, 30}));
+  Xdotool(L"mousemove 107 65 click --repeat 2 --delay 80 1");
+  ui::Control& note = Selector()["标签_提示"];
+  ASSERT_TRUE(WaitFor([&] { return note.Visible(); }));
+  EXPECT_EQ(note.Text(), "范围太小：宽和高都至少要15像素，请拖大一些再双击");
+  EXPECT_GT(ScreenRect(note).top, 80);  // under the frame, not over it
+  EXPECT_TRUE(Selector().window().Visible());
+  EXPECT_EQ(Edges(), (std::vector<std::string>{"", "", "", ""}));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(ToUtf16(ScreenshotPath(), CodePage::kGbk))));
+
+  // The next drag takes the note away; 15 x 15 is enough.
+  Drag({200, 100}, {215, 115});
+  ASSERT_TRUE(FrameBecomes(Rect{200, 100, 15, 15}));
+  EXPECT_FALSE(note.Visible());
+  Xdotool(L"mousemove 207 107 click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(WaitFor([&] { return !Selector().window().Visible(); }));
+  EXPECT_EQ(Edges(), (std::vector<std::string>{"200", "100", "15", "15"}));
 }
 
 }  // namespace

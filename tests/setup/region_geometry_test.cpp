@@ -26,6 +26,39 @@ TEST(FrameFromDragTest, Table) {
   for (const Case& c : cases) EXPECT_EQ(FrameFromDrag(c.press, c.release, kLayoutFrame), c.frame) << c.name;
 }
 
+// The service reads sides of 15 pixels and more: a frame it cannot read is
+// not taken.
+TEST(FrameLargeEnoughTest, Table) {
+  struct Case {
+    Rect frame;
+    bool enough;
+  } cases[] = {
+      {{100, 50, 15, 15}, true},  {{100, 50, 200, 150}, true}, {{-50, -20, 15, 400}, true},
+      {{100, 50, 14, 15}, false}, {{100, 50, 15, 14}, false},  {{100, 50, 4, 3}, false},
+      {{100, 50, 0, 0}, false},   {{100, 50, 600, 1}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FrameLargeEnough(c.frame), c.enough) << c.frame.width << "x" << c.frame.height;
+  }
+}
+
+// The note about a frame too small sits under it, clear of the handles,
+// unless the screen ends there; it never leaves the screen.
+TEST(NotePositionTest, Table) {
+  struct Case {
+    const char* name;
+    Rect frame;
+    Point at;
+  } cases[] = {
+      {"under the frame", {100, 50, 10, 10}, {100, 72}},
+      {"above it at the screen's foot", {100, 770, 10, 10}, {100, 734}},
+      {"at the right edge, pulled in", {1250, 50, 10, 10}, {880, 72}},
+      {"left of the screen, pulled in", {-30, 50, 10, 10}, {0, 72}},
+      {"a tall frame with no room either side", {100, 10, 10, 780}, {100, 776}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NotePosition(c.frame, 400, 24, 1280, 800), c.at) << c.name;
+}
+
 TEST(HandlePositionsTest, AroundTheMarkedFrame) {
   const auto at = HandlePositions({100, 50, 200, 150}, 8, 8);
   const auto is = [&](Handle h) { return at[static_cast<int>(h)]; };

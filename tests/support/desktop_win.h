@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <atomic>
 #include <filesystem>
@@ -153,6 +154,28 @@ class MessageBoxCloser {
   std::atomic<bool> stop_ = false, seen_ = false;
   std::wstring text_;
 };
+
+inline BOOL CALLBACK FindShownToolTip(HWND w, LPARAM found) {
+  wchar_t name[64] = {};
+  GetClassNameW(w, name, 64);
+  if (std::wstring_view(name) != TOOLTIPS_CLASSW || !IsWindowVisible(w)) return TRUE;
+  wchar_t shown[512] = {};
+  SendMessageW(w, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(shown));
+  *reinterpret_cast<std::wstring*>(found) = shown;
+  return FALSE;
+}
+
+// The text of the tool tip that shows on this thread's windows, once one
+// does; empty when none came in time. (A tool tip answers WM_GETTEXT with
+// the text it shows.)
+inline std::wstring ShownToolTip(int ms = 3000) {
+  std::wstring text;
+  WaitFor([&] {
+    EnumThreadWindows(GetCurrentThreadId(), FindShownToolTip, reinterpret_cast<LPARAM>(&text));
+    return !text.empty();
+  }, ms);
+  return text;
+}
 
 // A borderless topmost window whose upper half is one colour and lower half
 // another, standing in for the game on the screen.

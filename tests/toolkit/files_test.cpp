@@ -72,5 +72,29 @@ TEST_F(FilesTest, MissingFilesAndFolders) {
   EXPECT_FALSE(fs::exists(NativePath(dir_ + "\\没有")));
 }
 
+// A file that is not there is told apart from one that is there but cannot
+// be read, and an empty file from both.
+TEST_F(FilesTest, ReadingSaysWhyNot) {
+  ASSERT_TRUE(WriteWholeFile(dir_ + "\\空.txt", ""));
+  ASSERT_TRUE(WriteWholeFile(dir_ + "\\有.txt", "tk"));
+  struct Case {
+    std::string path;
+    ReadFailure failure;
+    std::string bytes;
+  } cases[] = {
+      {dir_ + "\\有.txt", ReadFailure::kNone, "tk"},
+      {dir_ + "\\空.txt", ReadFailure::kNone, ""},
+      {dir_ + "\\没有.txt", ReadFailure::kMissing, ""},
+      {dir_ + "\\没有\\tk.txt", ReadFailure::kMissing, ""},
+      {"", ReadFailure::kMissing, ""},
+      {dir_, ReadFailure::kUnreadable, ""},  // a folder
+  };
+  for (const Case& c : cases) {
+    const FileContents read = ReadFileContents(c.path);
+    EXPECT_EQ(read.failure, c.failure) << "path: " << c.path;
+    EXPECT_EQ(read.bytes, c.bytes) << "path: " << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace yz
