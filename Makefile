@@ -9,7 +9,7 @@ JOBS := $(shell nproc)
 CONFIGS := native tsan bench fuzz win64 win32
 
 .PHONY: all deps build $(addprefix build-,$(CONFIGS)) test test-native test-tsan test-win64 \
-        test-fuzz check-exes check-layers run bench fuzz clean dist dist-check
+        test-fuzz check-exes check-layers run bench bench-deps fuzz clean dist dist-check
 
 all: build
 
@@ -59,7 +59,12 @@ check-exes:
 run: build-win64
 	@tools/run.sh
 
-bench: build-bench build-win64
+# The benchmarks' own packages (the OCR engine, fonts, opencc, npm): for
+# make bench only, never for the tool or its tests.
+bench-deps: deps
+	@tools/nearbench/install-deps.sh
+
+bench: bench-deps build-bench build-win64
 	tools/bench.sh
 
 fuzz: build-fuzz

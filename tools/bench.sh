@@ -1,8 +1,11 @@
 #!/bin/bash
 # Runs every benchmark and prints its figures: the native Google Benchmark
-# programs, then the window's latency under Wine.
+# programs, then the window's latency under Wine. The near-match benchmark's
+# data (a real-text bank, lines read by an OCR engine) is prepared first.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+echo "== near-match data (build/bench-data)"
+"$here/tools/nearbench/prepare.sh"
 for bin in "$here"/build/bench/bench/*_bench; do
   echo "== $(basename "$bin")"
   "$bin" --benchmark_counters_tabular=true

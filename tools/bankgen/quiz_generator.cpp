@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <unordered_set>
+#include <utility>
 
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
@@ -151,6 +154,62 @@ QuizEntry QuizGenerator::Next() {
     entry.answer = answerMark + Phrase();
   }
   return entry;
+}
+
+QuizEntry QuizGenerator::Repeat(const QuizEntry& earlier) {
+  static const char* const kAnswerLetters[] = {"Ａ", "Ｂ", "Ｃ", "Ｄ"};
+  QuizEntry entry = earlier;
+  const std::string answerMark = "答案：";
+  switch (Below(3)) {
+    case 0:  // another answer
+      entry.answer = answerMark + (entry.options.empty() ? Phrase() : std::string(kAnswerLetters[Below(4)]));
+      break;
+    case 1: {  // other punctuation: half width, or none
+      static const std::pair<std::string_view, std::string_view> kHalf[] = {
+          {"？", "?"}, {"，", ","}, {"：", ":"}, {"“", "\""}, {"”", "\""}, {"《", "<"}, {"》", ">"}, {"．", "."}, {"　", " "}};
+      const bool drop = Below(2) == 0;
+      for (std::string* text : {&entry.question, &entry.options}) {
+        std::string out;
+        for (size_t k = 0; k < text->size();) {
+          const size_t n = static_cast<unsigned char>((*text)[k]) >= 0x80 && k + 1 < text->size() ? 2 : 1;
+          const std::string_view c = std::string_view(*text).substr(k, n);
+          k += n;
+          const auto* half = std::find_if(std::begin(kHalf), std::end(kHalf), [&](const auto& p) { return p.first == c; });
+          out += half == std::end(kHalf) ? c : drop ? std::string_view(" ") : half->second;
+        }
+        *text = out;
+      }
+      break;
+    }
+    default: {  // the template filled with one or two other characters
+      std::vector<size_t> ideographs;
+      for (size_t k = 0; k + 1 < entry.question.size();) {
+        const auto lead = static_cast<unsigned char>(entry.question[k]);
+        if (lead >= 0xB0) ideographs.push_back(k);
+        k += lead >= 0x80 ? 2 : 1;
+      }
+      for (size_t changes = 1 + Below(2); changes > 0 && !ideographs.empty(); --changes) {
+        entry.question.replace(ideographs[Below(ideographs.size())], 2, Character());
+      }
+      entry.answer = answerMark + (entry.options.empty() ? Phrase() : std::string(kAnswerLetters[Below(4)]));
+      break;
+    }
+  }
+  return entry;
+}
+
+std::vector<QuizEntry> QuizEntriesWithRepeats(QuizGenerator& generator, size_t n) {
+  std::vector<QuizEntry> entries;
+  std::unordered_set<std::string> questions;
+  while (entries.size() < n) {
+    if (entries.size() > 100 && generator.Below(10) == 0) {
+      entries.push_back(generator.Repeat(entries[generator.Below(entries.size())]));
+      continue;
+    }
+    QuizEntry entry = generator.Next();
+    if (questions.insert(entry.question).second) entries.push_back(std::move(entry));
+  }
+  return entries;
 }
 
 std::string QuizBankText(const std::vector<QuizEntry>& entries) {

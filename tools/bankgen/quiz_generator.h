@@ -35,6 +35,10 @@ class QuizGenerator {
   static std::optional<QuizGenerator> FromWordList(std::string_view path, std::uint64_t seed);
 
   QuizEntry Next();
+  // An entry that repeats an earlier one as real banks do: the same question
+  // with another answer, the same entry with other punctuation, or the same
+  // template question with one or two characters changed and its own answer.
+  QuizEntry Repeat(const QuizEntry& earlier);
   // One ideograph, drawn as often as text holds it: what a misreading or an
   // extra character turns out to be.
   std::string Character();
@@ -53,6 +57,10 @@ class QuizGenerator {
   std::mt19937_64 random_;
   Words single_, multi_, fourCharacter_;
 };
+
+// n entries, the first 1 in 10 of them repeating an earlier one (Repeat), the
+// others with questions all different.
+std::vector<QuizEntry> QuizEntriesWithRepeats(QuizGenerator& generator, size_t n);
 
 // Plain bank text of the entries, "#" between them.
 std::string QuizBankText(const std::vector<QuizEntry>& entries);

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Draws question lines as a game draws them and has a real OCR engine read them.
+
+    read_lines.py REQUESTS READINGS
+
+REQUESTS is what the near-match benchmark asks for (near_match_bench
+--ocr-requests): UTF-8 lines of font, size, text colour, panel colour,
+effect and the line itself, tab-separated. Each line is drawn with
+ImageMagick's /usr/bin/convert in that font (Debian's CJK fonts), at that
+size in pixels, on a panel of that colour, then blurred, given noise or
+saved as a rough JPEG when the effect says so; tesseract (chi_sim, one line:
+--psm 7) reads it back.
+
+READINGS holds every reading ever made, the request's six fields and the
+reading, tab-separated; it is the cache: a line already read in that style is
+not drawn or read again. Two tesseract processes run at once, each on a batch
+of pictures, so the engine's model loads once a batch.
+"""
+import concurrent.futures
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+CONVERT = "/usr/bin/convert"  # the real ImageMagick, whatever else PATH holds
+BATCH = 40
+WORKERS = 2
+EFFECTS = {
+    "plain": [],
+    "blur": ["-blur", "0x0.7"],
+    "noise": ["-attenuate", "0.4", "+noise", "Gaussian"],  # seeded by the request, see draw()
+    "jpeg": ["-quality", "35"],
+}
+
+
+def label_text(line):
+    # ImageMagick reads % as an escape in label text and @ at the start as a file name.
+    text = line.replace("\\", "\\\\").replace("%", "%%")
+    return " " + text if text.startswith("@") else text
+
+
+def draw(requests, folder):
+    """One convert call draws the whole batch; returns the picture paths."""
+    args, paths = [CONVERT, "-respect-parentheses"], []
+    for k, (font, size, fg, bg, effect, line) in enumerate(requests):
+        path = os.path.join(folder, f"{k}.{'jpg' if effect == 'jpeg' else 'png'}")
+        args += ["(", "-background", bg, "-fill", fg, "-font", font, "-density", "72", "-pointsize", size,
+                 "label:" + label_text(line), "-bordercolor", bg, "-border", "8x5"]
+        # The noise comes from a seed of the request's own, so a picture is the
+        # same whatever batch draws it.
+        seed = ["-seed", str(zlib.crc32("\t".join((font, size, fg, bg, effect, line)).encode()))]
+        args += seed + EFFECTS[effect] + ["-write", path, "+delete", ")"]
+        paths.append(path)
+    subprocess.run(args + ["xc:", "null:"], check=True)
+    return paths
+
+
+def tesseract(paths, folder):
+    listing = os.path.join(folder, "pictures.txt")
+    with open(listing, "w") as f:
+        f.write("".join(p + "\n" for p in paths))
+    base = os.path.join(folder, "read")
+    env = dict(os.environ, OMP_THREAD_LIMIT="1")
+    subprocess.run(["tesseract", listing, base, "--psm", "7", "-l", "chi_sim"], check=True, env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(base + ".txt", encoding="utf-8", errors="replace") as f:
+        pages = f.read().split("\f")
+    if pages and not pages[-1].strip() and len(pages) == len(paths) + 1:
+        pages.pop()
+    return pages
+
+
+def one_line(page):
+    return " ".join(page.replace("\t", " ").split("\n")).strip()
+
+
+def read_batch(requests):
+    with tempfile.TemporaryDirectory(prefix="yz-ocr-") as folder:
+        paths = draw(requests, folder)
+        pages = tesseract(paths, folder)
+        if len(pages) != len(paths):  # read them one by one rather than guess which page is whose
+            pages = [tesseract([p], folder)[0] for p in paths]
+        return [one_line(p) for p in pages]
+
+
+def main():
+    requests_path, readings_path = sys.argv[1], sys.argv[2]
+    with open(requests_path, encoding="utf-8") as f:
+        requests = [tuple(row.rstrip("\n").split("\t")) for row in f if row.strip()]
+    bad = [r for r in requests if len(r) != 6 or r[4] not in EFFECTS]
+    if bad:
+        raise SystemExit(f"read_lines: malformed request {bad[0]!r}")
+    known = set()
+    if os.path.exists(readings_path):
+        with open(readings_path, encoding="utf-8") as f:
+            for row in f:
+                fields = row.rstrip("\n").split("\t")
+                if len(fields) == 7:
+                    known.add(tuple(fields[:6]))
+    todo = sorted({r for r in requests if r not in known})
+    if not todo:
+        print(f"read_lines: all {len(requests)} lines read before (cached in {readings_path})")
+        return
+    print(f"read_lines: drawing and reading {len(todo)} lines with tesseract ({WORKERS} at once)", flush=True)
+    start = time.monotonic()
+    batches = [todo[k:k + BATCH] for k in range(0, len(todo), BATCH)]
+    done = 0
+    with open(readings_path, "a", encoding="utf-8") as out, \
+            concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
+        for batch, readings in zip(batches, pool.map(read_batch, batches)):
+            out.write("".join("\t".join(r) + "\t" + reading + "\n" for r, reading in zip(batch, readings)))
+            out.flush()
+            done += len(batch)
+            if done % 400 < BATCH:
+                print(f"read_lines: {done}/{len(todo)} in {time.monotonic() - start:.0f} s", flush=True)
+    print(f"read_lines: read {len(todo)} lines in {time.monotonic() - start:.0f} s")
+
+
+if __name__ == "__main__":
+    main()
