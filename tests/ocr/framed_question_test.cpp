@@ -61,6 +61,25 @@ TEST(FramedQuestionTest, Table) {
       {"lower case and later letters are no markers", {"问？", "a.甲 b.乙 E.丙 F.丁"}, "问？a.甲 b.乙 E.丙 F.丁", ""},
       {"a letter without its punctuation", {"问？", "A 甲 B 乙"}, "问？A 甲 B 乙", ""},
       {"a marker straight after another", {"问？", "A.B.乙 C.丙"}, "问？", "A=B.乙|C=丙"},
+      // What OCR makes of the markers.
+      {"after a stray quote, without it", {"问？", "A.甲”B.乙  “C.丙"}, "问？", "A=甲|B=乙|C=丙"},
+      {"spaces between the letter and its punctuation", {"问？", "A . 甲 B ：乙 ( C ) 丙"}, "问？", "A=甲|B=乙|C=丙"},
+      {"a comma for a full stop", {"问？", "A，甲 B,乙"}, "问？", "A=甲|B=乙"},
+      {"a stray character before the letter", {"问？", "人A:甲 8B:乙 CC:丙"}, "问？", "A=甲|B=乙|C=丙"},
+      {"a misread letter between two read", {"问？", "A.甲 B.乙 5.丙 D.丁"}, "问？", "A=甲|B=乙|C=丙|D=丁"},
+      {"a misread A before B", {"问？", "全:甲", "B:乙", "C:丙"}, "问？", "A=甲|B=乙|C=丙"},
+      {"a misread D after C", {"问？", "A)甲 B)乙", "C)丙 了)丁"}, "问？", "A=甲|B=乙|C=丙|D=丁"},
+      {"a lost marker between two read", {"问？", "A.甲", "乙", "C.丙"}, "问？", "A=甲|B=乙|C=丙"},
+      {"four in their places", {"问？", "5.甲", "了.乙", "C.丙", "D.丁"}, "问？", "A=甲|B=乙|C=丙|D=丁"},
+      {"option A's line lost its marker, under a question of two lines",
+       {"长江是中国第一长河，", "它发源于哪座山脉？", "人唐古拉山脉", "B.昆仑山", "C.天山"},
+       "长江是中国第一长河，它发源于哪座山脉？", "A=人唐古拉山脉|B=昆仑山|C=天山"},
+      {"text before B on its line is option A", {"问？", "及甲  B)乙", "C)丙"}, "问？", "A=及甲|B=乙|C=丙"},
+      {"never an A on the first line", {"全:一斤等于多少克？", "B.500克 C.250克"}, "全:一斤等于多少克？",
+       "B=500克|C=250克"},
+      {"no letter left for a misread one", {"问？", "A.比分 3:2 B.乙"}, "问？", "A=比分 3:2|B=乙"},
+      {"no letter left for two misread ones", {"问？", "A.甲 5.乙 6.丙 D.丁 7.戊"}, "问？", "A=甲 5.乙 6.丙|D=丁 7.戊"},
+      {"a single marker read beside misread ones", {"问？", "全:甲", "B:乙"}, "问？全:甲", ""},
   };
   for (const Case& c : cases) {
     const FramedQuestion framed = ReadFramedQuestion(c.lines);
