@@ -27,15 +27,19 @@ namespace yz {
 //    character occurs almost anywhere;
 //  - when several occur ("500克" and "1500克" in "1500克"), the one that
 //    equals the answer part, if exactly one does;
+//  - when none occurs, the option that is the answer part with a character
+//    in three misread, if exactly one is and every other option differs
+//    from it by two characters more: OCR misreads options as it misreads
+//    questions;
 //  - never an option whose letter was read twice, which says nothing of
 //    where to click.
 std::optional<size_t> AnsweredOption(std::string_view entry, const std::vector<QuestionOption>& options);
 
 // The line that starts the result box, "选B：500克" and CR LF (the letter and
-// the text as recognised), for the first entry shown; empty when it answers
-// no option or several. Also empty when another entry shown holds the same
-// question and answers otherwise: banks repeat a question with another
-// answer, and then the first is no better than a guess.
+// the text as recognised), for the first entry shown and the other entries
+// shown that hold the same question: banks repeat a question with another
+// answer, or with an answer the options do not hold. Empty when they answer
+// no option, or different ones: then the mark would be a guess.
 std::string OptionMarkLine(const BankSnapshot& bank, const SearchResult& shown,
                            const std::vector<QuestionOption>& options);
 
