@@ -211,7 +211,9 @@ std::string DrawStyle(QuizGenerator& random) {
 std::vector<std::string> Draw(Question& q, QuizGenerator& random) {
   const size_t width = 12 + random.Below(9);
   std::string& question = q.drawnQuestion = q.question;
-  switch (random.Below(8)) {
+  // A question that has its number already keeps it.
+  const size_t numbering = random.Below(8);
+  switch (question.starts_with("第") ? 8 : numbering) {
     case 0: question = "第" + std::to_string(1 + random.Below(30)) + "题：" + question; break;
     case 1: question = std::to_string(1 + random.Below(30)) + "." + question; break;
     case 2: question = std::to_string(1 + random.Below(30)) + "、" + question; break;
