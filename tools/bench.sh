@@ -1,11 +1,14 @@
 #!/bin/bash
 # Runs every benchmark and prints its figures: the native Google Benchmark
-# programs, then the window's latency under Wine. The near-match benchmark's
-# data (a real-text bank, lines read by an OCR engine) is prepared first.
+# programs, then the window's latency under Wine. The near-match and options
+# benchmarks' data (a real-text bank, lines and blocks read by an OCR engine)
+# is prepared first.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 echo "== near-match data (build/bench-data)"
 "$here/tools/nearbench/prepare.sh"
+echo "== options data: questions drawn with their options, read as blocks (build/bench-data)"
+"$here/tools/nearbench/prepare-options.sh"
 for bin in "$here"/build/bench/bench/*_bench; do
   echo "== $(basename "$bin")"
   "$bin" --benchmark_counters_tabular=true

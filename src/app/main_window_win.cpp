@@ -2,6 +2,7 @@
 
 #include "bank/near_match.h"
 #include "ocr/ocr_outcome_text.h"
+#include "ocr/option_mark.h"
 #include "skin/skin_host_win.h"
 #include "toolkit/shell_win.h"
 #include "toolkit/translucency_win.h"
@@ -172,7 +173,16 @@ void MainWindow::ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome) {
   elapsedLabel_.SetText(OcrOutcomeLabel(outcome));
   elapsedLabel_.SetToolTip(OcrOutcomeDetail(outcome));
   // A failure leaves the search box as it was, and so the results below it.
-  if (outcome.failure == OcrFailure::kNone) capturedSearchBox_.SetText(outcome.searchText);
+  if (outcome.failure != OcrFailure::kNone) return;
+  capturedQuestion_ = outcome.searchText;
+  capturedOptions_ = outcome.options;
+  // The same question again may come with its options in another order, so
+  // it is searched again though the box's text stays as it was.
+  if (capturedSearchBox_.Text() == outcome.searchText) {
+    StartSearch(capturedSearchBox_);
+  } else {
+    capturedSearchBox_.SetText(outcome.searchText);
+  }
 }
 
 void MainWindow::StartBankLoad() {
@@ -213,13 +223,16 @@ void MainWindow::StartSearch(ui::Control& box) {
   }
   if (!resultBox_.ToolTip().empty()) resultBox_.SetToolTip({});
   std::string query = box.Text();
+  std::vector<QuestionOption> options;
+  if (&box == &capturedSearchBox_ && query == capturedQuestion_) options = capturedOptions_;
   auto bank = state_.bank.Snapshot();
   ui::Control& results = resultBox_;
   SearchGenerations& searches = state_.searches;
-  StartWorker([&results, &searches, generation, query = std::move(query), bank = std::move(bank)] {
+  StartWorker([&results, &searches, generation, query = std::move(query), options = std::move(options),
+               bank = std::move(bank)] {
     auto found = SearchWithNearMatches(*bank, query, {.generations = &searches, .generation = generation});
     if (!found) return;
-    ui::PostToUi([&results, &searches, generation, text = std::move(found->text)] {
+    ui::PostToUi([&results, &searches, generation, text = OptionMarkLine(*bank, *found, options) + found->text] {
       if (searches.IsNewest(generation)) results.SetText(text);
     });
   });

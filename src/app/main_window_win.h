@@ -7,9 +7,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app_state.h"
 #include "bank/update_win.h"
+#include "ocr/framed_question.h"
 #include "ocr/ocr_search.h"
 #include "ocr/ocr_search_win.h"
 #include "setup/capture_config_window_win.h"
@@ -42,7 +44,8 @@ class MainWindow {
   // has begun. UI thread.
   void ShowOcrRunning(std::uint64_t run);
   // Shows an OCR run's outcome in 透明标签_用时 and, for a recognition, its
-  // text in 编辑框_截图搜索; nothing when a newer run has begun. UI thread.
+  // text in 编辑框_截图搜索, whose search then marks the option to click when
+  // options came with it; nothing when a newer run has begun. UI thread.
   void ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome);
   // The outcome shown last, and the run it came from.
   const OcrOutcome& lastOcrOutcome() const { return lastOcrOutcome_; }
@@ -104,6 +107,11 @@ class MainWindow {
   OcrOutcome lastOcrOutcome_;
   std::uint64_t lastOcrRun_ = 0;
   ui::Control* lastSearchBox_ = nullptr;  // the box whose text changed last
+  // The question the last recognition put into 编辑框_截图搜索 and the options
+  // read with it: a search of exactly that text marks one of them, a text the
+  // player typed there none.
+  std::string capturedQuestion_;
+  std::vector<QuestionOption> capturedOptions_;
 };
 
 }  // namespace yz

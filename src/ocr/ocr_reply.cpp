@@ -54,10 +54,4 @@ RecognitionReply ReadRecognitionReply(std::string_view body) {
   return reply;
 }
 
-std::string SearchTextOf(const RecognitionReply& reply) {
-  std::string text;
-  for (size_t i = 0; i < reply.lines.size() && i < 2; ++i) text += reply.lines[i];
-  return text;
-}
-
 }  // namespace yz

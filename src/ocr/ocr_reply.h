@@ -33,8 +33,4 @@ struct RecognitionReply {
 // The reply of the recognition request (UTF-8 JSON).
 RecognitionReply ReadRecognitionReply(std::string_view body);
 
-// The search text of a recognition: the first line followed directly by the
-// second; lines after the second are dropped.
-std::string SearchTextOf(const RecognitionReply& reply);
-
 }  // namespace yz

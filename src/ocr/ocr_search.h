@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "ocr/framed_question.h"
 
 namespace yz {
 
@@ -39,7 +42,8 @@ OcrFailure PictureProblem(std::int64_t width, std::int64_t height, std::int64_t 
 
 struct OcrOutcome {
   OcrFailure failure = OcrFailure::kNone;
-  std::string searchText{};  // GBK: the first recognised line and the second
+  std::string searchText{};  // GBK: the question's first two lines (framed_question.h)
+  std::vector<QuestionOption> options{};  // the options framed with it, if any
   std::int64_t seconds = 0;  // whole seconds the run took
   std::optional<std::int64_t> errorCode{};
   std::string detail{};      // what the service or the network said, GBK

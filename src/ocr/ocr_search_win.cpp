@@ -7,6 +7,7 @@
 #include "capture/capture_settings.h"
 #include "capture/screen_capture_win.h"
 #include "capture/screenshot_file.h"
+#include "ocr/framed_question.h"
 #include "ocr/ocr_reply.h"
 #include "toolkit/base64_win.h"
 #include "toolkit/bmp.h"
@@ -93,7 +94,9 @@ OcrOutcome Recognise(const std::string& apiBase, const CaptureSettings& settings
     outcome.errorCode = recognition.errorCode;
     return fail(OcrFailure::kServiceError, GbkFromUtf8(recognition.errorMessage));
   }
-  outcome.searchText = SearchTextOf(recognition);
+  FramedQuestion framed = ReadFramedQuestion(recognition.lines);
+  outcome.searchText = std::move(framed.searchText);
+  outcome.options = std::move(framed.options);
   return outcome;
 }
 

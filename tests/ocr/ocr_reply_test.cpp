@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "ocr/framed_question.h"
+
 namespace yz {
 namespace {
 
@@ -67,7 +69,7 @@ TEST(RecognitionReplyTest, SearchText) {
     const RecognitionReply reply = ReadRecognitionReply(c.body);
     EXPECT_TRUE(reply.json) << c.name;
     EXPECT_FALSE(reply.errorCode) << c.name;
-    EXPECT_EQ(SearchTextOf(reply), c.text) << c.name;
+    EXPECT_EQ(ReadFramedQuestion(reply.lines).searchText, c.text) << c.name;
   }
 }
 

@@ -386,6 +386,30 @@ TEST_F(OcrSearchTest, MissingKeysAskOnce) {
   EXPECT_TRUE(server().Requests().empty());
 }
 
+// A capture that took in the options under the question: the question alone
+// is searched, and the result box starts with the option to click.
+TEST_F(OcrSearchTest, MarksTheOptionToClick) {
+  const auto results = [&] { return window_["编辑框2"].Text(); };
+  Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"一年有多少个节气？"},{"words":"A.12个 B.24个 C.36个 D.48个"}]})"));
+  Press();
+  EXPECT_EQ(SearchBox(), "一年有多少个节气？");
+  EXPECT_TRUE(WaitFor([&] { return results().starts_with("选B：24个\r\n一年有多少个节气？"); })) << results();
+
+  // The same question with its options in another order: the box's text
+  // stays, the mark follows the options.
+  Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"一年有多少个节气？"},{"words":"(A)36个 (B)12个"},{"words":"(C)24个 (D)48个"}]})"));
+  Press();
+  EXPECT_TRUE(WaitFor([&] { return results().starts_with("选C：24个\r\n一年有多少个节气？"); })) << results();
+
+  // Text typed into the box is no longer the recognised question: no mark.
+  window_["编辑框_截图搜索"].SetText("一年有多少个节");
+  EXPECT_TRUE(WaitFor([&] { return results().starts_with("一年有多少个节气？"); })) << results();
+  // Nor for options the entry does not answer.
+  Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"一年有多少个节气？"},{"words":"A.12个 B.36个"}]})"));
+  Press();
+  EXPECT_TRUE(WaitFor([&] { return results().starts_with("一年有多少个节气？"); })) << results();
+}
+
 // Two button presses and a Home press while the service is slow: only the
 // newest run's outcome shows, whichever ends last.
 TEST_F(OcrSearchTest, OnlyTheNewestRunShows) {

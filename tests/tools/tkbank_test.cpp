@@ -87,6 +87,28 @@ TEST(TkbankTest, SearchAndKeyAgreeWithTheToolsSearch) {
   EXPECT_EQ(Tkbank({"search", Utf8Path(kSampleBank), "--all", "--", "--all"}).code, 0);
 }
 
+// Recognised text with its options, as a maintainer pastes it: the question
+// part is searched, and the option the first entry answers is marked above.
+TEST(TkbankTest, SearchMarksTheOptionOfAQueryWithOptions) {
+  auto fresh = [] { return BankSnapshot::FromPlainText(DecodeBankFile(ReadWholeFile(GbkPath(kSampleBank)))); };
+  struct Case {
+    std::string query;  // GBK
+    std::string question;
+    std::string mark;
+  } cases[] = {
+      {"一年有多少个节气？ A.12个 B.24个 C.36个", "一年有多少个节气？", "选B：24个\r\n"},
+      {"下列哪种动物是哺乳动物？\nA、海豚\nB、鲨鱼\nC、金枪鱼", "下列哪种动物是哺乳动物？", "选A：海豚\r\n"},
+      {"一年有多少个节气？ A.12个 B.36个", "一年有多少个节气？", ""},
+  };
+  for (const Case& c : cases) {
+    const auto expected = SearchWithNearMatches(*fresh(), c.question);
+    ASSERT_FALSE(expected->entries.empty()) << GbkToUtf8(c.question);
+    EXPECT_EQ(Tkbank({"search", Utf8Path(kSampleBank), GbkToUtf8(c.query)}).out,
+              GbkToUtf8(c.mark + expected->text) + "\n")
+        << GbkToUtf8(c.query);
+  }
+}
+
 // check and announce use the tool's own acceptance of a downloaded bank.
 TEST(TkbankTest, CheckAndAnnounceForPublishing) {
   const Outcome check = Tkbank({"check", Utf8Path(kSampleBank)});

@@ -2,6 +2,7 @@
 """Draws question lines as a game draws them and has a real OCR engine read them.
 
     read_lines.py REQUESTS READINGS
+    read_lines.py --block REQUESTS READINGS
 
 REQUESTS is what the near-match benchmark asks for (near_match_bench
 --ocr-requests): UTF-8 lines of font, size, text colour, panel colour,
@@ -15,6 +16,12 @@ READINGS holds every reading ever made, the request's six fields and the
 reading, tab-separated; it is the cache: a line already read in that style is
 not drawn or read again. Two tesseract processes run at once, each on a batch
 of pictures, so the engine's model loads once a batch.
+
+With --block a request is a block of lines, a question with its options
+under it (the options benchmark, bench/options_bench.cpp): its line breaks
+are written as \\n and its backslashes as \\\\, it is drawn as one picture
+and read as a block (--psm 6), and its reading is the lines read, written
+the same way.
 """
 import concurrent.futures
 import os
@@ -35,6 +42,26 @@ EFFECTS = {
 }
 
 
+PSM = "7"  # one line; --block reads a block of lines (6)
+
+
+def decode_block(text):
+    """A block's text from its request field: \\n a line break, \\\\ a backslash."""
+    out, k = [], 0
+    while k < len(text):
+        if text[k] == "\\" and k + 1 < len(text):
+            out.append("\n" if text[k + 1] == "n" else text[k + 1])
+            k += 2
+        else:
+            out.append(text[k])
+            k += 1
+    return "".join(out)
+
+
+def encode_block(lines):
+    return "\\n".join(line.replace("\\", "\\\\") for line in lines)
+
+
 def label_text(line):
     # ImageMagick reads % as an escape in label text and @ at the start as a file name.
     text = line.replace("\\", "\\\\").replace("%", "%%")
@@ -46,8 +73,9 @@ def draw(requests, folder):
     args, paths = [CONVERT, "-respect-parentheses"], []
     for k, (font, size, fg, bg, effect, line) in enumerate(requests):
         path = os.path.join(folder, f"{k}.{'jpg' if effect == 'jpeg' else 'png'}")
+        text = label_text(decode_block(line) if PSM == "6" else line)
         args += ["(", "-background", bg, "-fill", fg, "-font", font, "-density", "72", "-pointsize", size,
-                 "label:" + label_text(line), "-bordercolor", bg, "-border", "8x5"]
+                 "label:" + text, "-bordercolor", bg, "-border", "8x5"]
         # The noise comes from a seed of the request's own, so a picture is the
         # same whatever batch draws it.
         seed = ["-seed", str(zlib.crc32("\t".join((font, size, fg, bg, effect, line)).encode()))]
@@ -63,7 +91,7 @@ def tesseract(paths, folder):
         f.write("".join(p + "\n" for p in paths))
     base = os.path.join(folder, "read")
     env = dict(os.environ, OMP_THREAD_LIMIT="1")
-    subprocess.run(["tesseract", listing, base, "--psm", "7", "-l", "chi_sim"], check=True, env=env,
+    subprocess.run(["tesseract", listing, base, "--psm", PSM, "-l", "chi_sim"], check=True, env=env,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     with open(base + ".txt", encoding="utf-8", errors="replace") as f:
         pages = f.read().split("\f")
@@ -76,17 +104,28 @@ def one_line(page):
     return " ".join(page.replace("\t", " ").split("\n")).strip()
 
 
+def block_lines(page):
+    """The lines of a block's reading, blank ones left out, as the service returns them."""
+    lines = [line.replace("\t", " ").strip() for line in page.split("\n")]
+    return encode_block([line for line in lines if line])
+
+
 def read_batch(requests):
     with tempfile.TemporaryDirectory(prefix="yz-ocr-") as folder:
         paths = draw(requests, folder)
         pages = tesseract(paths, folder)
         if len(pages) != len(paths):  # read them one by one rather than guess which page is whose
             pages = [tesseract([p], folder)[0] for p in paths]
-        return [one_line(p) for p in pages]
+        return [block_lines(p) if PSM == "6" else one_line(p) for p in pages]
 
 
 def main():
-    requests_path, readings_path = sys.argv[1], sys.argv[2]
+    global PSM
+    args = sys.argv[1:]
+    if args and args[0] == "--block":
+        PSM = "6"
+        args = args[1:]
+    requests_path, readings_path = args[0], args[1]
     with open(requests_path, encoding="utf-8") as f:
         requests = [tuple(row.rstrip("\n").split("\t")) for row in f if row.strip()]
     bad = [r for r in requests if len(r) != 6 or r[4] not in EFFECTS]
@@ -100,10 +139,11 @@ def main():
                 if len(fields) == 7:
                     known.add(tuple(fields[:6]))
     todo = sorted({r for r in requests if r not in known})
+    what = "blocks" if PSM == "6" else "lines"
     if not todo:
-        print(f"read_lines: all {len(requests)} lines read before (cached in {readings_path})")
+        print(f"read_lines: all {len(requests)} {what} read before (cached in {readings_path})")
         return
-    print(f"read_lines: drawing and reading {len(todo)} lines with tesseract ({WORKERS} at once)", flush=True)
+    print(f"read_lines: drawing and reading {len(todo)} {what} with tesseract ({WORKERS} at once)", flush=True)
     start = time.monotonic()
     batches = [todo[k:k + BATCH] for k in range(0, len(todo), BATCH)]
     done = 0
@@ -115,7 +155,7 @@ def main():
             done += len(batch)
             if done % 400 < BATCH:
                 print(f"read_lines: {done}/{len(todo)} in {time.monotonic() - start:.0f} s", flush=True)
-    print(f"read_lines: read {len(todo)} lines in {time.monotonic() - start:.0f} s")
+    print(f"read_lines: read {len(todo)} {what} in {time.monotonic() - start:.0f} s")
 
 
 if __name__ == "__main__":

@@ -9,6 +9,8 @@
 #include "bank/question_bank.h"
 #include "bank/search.h"
 #include "bank/update.h"
+#include "ocr/framed_question.h"
+#include "ocr/option_mark.h"
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
 #include "toolkit/pinyin.h"
@@ -23,7 +25,9 @@ constexpr std::string_view kUsage =
     "  tkbank pack PLAIN.txt --version V -o tk.txt   UTF-8 entries separated by \"#\" -> bank file\n"
     "  tkbank unpack tk.txt [--gbk]                  the entries, \"#\"-separated\n"
     "  tkbank search tk.txt [--all] [--] QUERY       the tool's search, near matches included; --all lifts\n"
-    "                                                the 300-byte cap; after --, a query may begin with -\n"
+    "                                                the 300-byte cap; after --, a query may begin with -;\n"
+    "                                                a QUERY with options (A.x B.y) searches its question\n"
+    "                                                and marks the option to click\n"
     "  tkbank key TEXT                               the pinyin-initials key the search compares with\n"
     "  tkbank info tk.txt                            version, entries and sizes\n"
     "  tkbank check tk.txt                           exit 0 when the tool accepts it as a download\n"
@@ -167,8 +171,12 @@ int Search(const Parsed& p, std::ostream& out) {
   ExpectPositional(p, 2);
   const auto bank = BankSnapshot::FromPlainText(DecodeBankFile(ReadBank(p.positional[0])));
   const std::string query = FromTerminal(p.positional[1], "QUERY");
-  const auto result = SearchWithNearMatches(*bank, query, {.limit = p.all ? SIZE_MAX : kResultLimit});
-  out << ToTerminal(result->text) << "\n";
+  // Recognised text with its options searches as the OCR search does: the
+  // question part alone, the option the first entry answers marked above.
+  const FramedQuestion framed = ReadFramedQuestion(query);
+  const std::string searched = framed.options.empty() ? query : framed.searchText;
+  const auto result = SearchWithNearMatches(*bank, searched, {.limit = p.all ? SIZE_MAX : kResultLimit});
+  out << ToTerminal(OptionMarkLine(*bank, *result, framed.options) + result->text) << "\n";
   return 0;
 }
 

@@ -1,0 +1,686 @@
+// Questions framed with their options, measured on what players meet. Each
+// question of the near-match benchmark's two banks (the generated quiz bank
+// and the real-text bank, tools/nearbench) that has an answer is drawn as a
+// quiz panel draws it, with four options under it: the right one is the
+// entry's answer (or, for an entry that lists options and answers with a
+// letter, that option), the others other entries' answers of the same shape.
+// A real OCR engine reads each picture as a block (tools/nearbench/
+// read_lines.py --block, tesseract; the tool itself never uses it), and the
+// reading goes the tool's way: ReadFramedQuestion, SearchWithNearMatches on
+// the question part, OptionMarkLine on what that shows.
+//
+// Printed per bank and size: how often the right entry is shown first, the
+// right option is marked, a wrong option is marked, and why the rest got no
+// mark.
+//
+//   options_bench                  the tables, then the timed benchmarks
+//   options_bench --ocr-requests F the blocks to draw and read, for read_lines.py --block
+//   YZ_OPTIONS_MISSES=N            also prints N questions of each kind of miss
+//   YZ_BENCH_DATA=DIR              where the prepared data is (build/bench-data)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bank/comparable_form.h"
+#include "bank/near_match.h"
+#include "bank/question_bank.h"
+#include "bank/search.h"
+#include "bankgen/quiz_generator.h"
+#include "ocr/framed_question.h"
+#include "ocr/option_mark.h"
+#include "toolkit/codepage.h"
+#include "toolkit/files.h"
+#include "toolkit/text.h"
+
+#ifndef YZ_BENCH_DATA_DIR
+#define YZ_BENCH_DATA_DIR "build/bench-data"
+#endif
+
+namespace yz {
+namespace {
+
+// The near-match benchmark's banks: the same seed, sizes and queried part.
+constexpr std::uint64_t kBankSeed = 20261201;
+constexpr std::uint64_t kQuestionSeed = 22;
+constexpr size_t kQuestionsPerBank = 1000;
+constexpr size_t kLargest = 400000;
+constexpr size_t kQueriedEntries = 100000;
+constexpr size_t kSizes[] = {100000, 400000};
+constexpr size_t kLeastQuestionCharacters = 6;
+constexpr size_t kMostAnswerCharacters = 16;
+
+constexpr std::string_view kAnswerMark = "答案";
+
+std::string Utf8Of(std::string_view gbk) { return FromUtf16Lossy(ToUtf16Lossy(gbk, CodePage::kGbk), CodePage::kUtf8); }
+std::string GbkOf(std::string_view utf8) { return FromUtf16Lossy(ToUtf16Lossy(utf8, CodePage::kUtf8), CodePage::kGbk); }
+
+// The characters of a GBK text, each as its bytes.
+std::vector<std::string> Characters(std::string_view text) {
+  std::vector<std::string> out;
+  for (size_t k = 0; k < text.size();) {
+    const size_t n = IsLeadByte(text[k]) && k + 1 < text.size() ? 2 : 1;
+    out.emplace_back(text.substr(k, n));
+    k += n;
+  }
+  return out;
+}
+
+std::string Join(const std::vector<std::string>& pieces, size_t from, size_t to, std::string_view between = {}) {
+  std::string out;
+  for (size_t k = from; k < std::min(to, pieces.size()); ++k) {
+    if (k > from) out += between;
+    out += pieces[k];
+  }
+  return out;
+}
+
+std::string_view Trimmed(std::string_view text) { return Trim(text, " \t\r\n", /*ideographicSpace=*/true); }
+
+// Lines of a block in a request or reading field: "\n" between lines, "\\"
+// for a backslash (read_lines.py --block).
+std::string EncodeBlock(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (k) out += "\\n";
+    for (char c : lines[k]) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  }
+  return out;
+}
+
+std::vector<std::string> DecodeBlock(std::string_view field) {
+  std::vector<std::string> lines(1);
+  for (size_t k = 0; k < field.size(); ++k) {
+    if (field[k] == '\\' && k + 1 < field.size()) {
+      if (field[++k] == 'n') {
+        lines.emplace_back();
+      } else {
+        lines.back() += field[k];
+      }
+    } else {
+      lines.back() += field[k];
+    }
+  }
+  if (lines.size() == 1 && lines[0].empty()) lines.clear();
+  return lines;
+}
+
+// ---------------------------------------------------------------------------
+// The questions.
+
+// An entry as a quiz shows it: its question, and what it answers.
+struct Asked {
+  std::string question;                 // its first line, GBK
+  std::vector<std::string> ownOptions;  // the options it lists, if any
+  std::optional<size_t> ownAnswer;      // the one of them its letter names
+  std::string answer;                   // what it answers, when no letter
+};
+
+std::optional<Asked> Ask(std::string_view entry) {
+  long last = -1;
+  for (long at = Find(entry, kAnswerMark); at > 0; at = Find(entry, kAnswerMark, at + 1)) last = at;
+  if (last < 0) return std::nullopt;
+  const std::string_view questionPart = entry.substr(0, static_cast<size_t>(last - 1));
+  std::string_view answer = Trimmed(entry.substr(static_cast<size_t>(last - 1) + kAnswerMark.size()));
+  for (std::string_view colon : {std::string_view("："), std::string_view(":")}) {
+    if (answer.starts_with(colon)) answer = Trimmed(answer.substr(colon.size()));
+  }
+  Asked asked;
+  std::vector<std::string> lines;
+  ForEachPiece(questionPart, "\n", [&](std::string_view line) {
+    if (!Trimmed(line).empty()) lines.emplace_back(Trimmed(line));
+  });
+  if (lines.empty()) return std::nullopt;
+  asked.question = lines[0];
+  const std::vector<ComparableUnit> units = ComparableUnits(answer);
+  if (units.size() == 1 && units[0] >= 'a' && units[0] <= 'd') {
+    // A letter: the entry's own options, on its second line.
+    if (lines.size() != 2) return std::nullopt;
+    const std::vector<QuestionOption> own = ReadFramedQuestion(std::vector<std::string>{lines[1]}).options;
+    if (own.size() != 4) return std::nullopt;
+    for (size_t k = 0; k < own.size(); ++k) {
+      if (ComparableUnits(own[k].text).empty() || own[k].letter != static_cast<char>('A' + k)) return std::nullopt;
+      asked.ownOptions.push_back(own[k].text);
+      if (own[k].letter == static_cast<char>('A' + (units[0] - 'a'))) asked.ownAnswer = k;
+    }
+    return asked;
+  }
+  if (lines.size() != 1 || units.empty() || Characters(answer).size() > kMostAnswerCharacters) return std::nullopt;
+  asked.answer = answer;
+  return asked;
+}
+
+// How the options are drawn: their marker, and how they are laid out.
+constexpr std::array<std::array<const char*, 4>, 10> kMarkerForms = {{
+    {"A.", "B.", "C.", "D."},
+    {"A．", "B．", "C．", "D．"},
+    {"A、", "B、", "C、", "D、"},
+    {"A:", "B:", "C:", "D:"},
+    {"A：", "B：", "C：", "D："},
+    {"A)", "B)", "C)", "D)"},
+    {"(A)", "(B)", "(C)", "(D)"},
+    {"（A）", "（B）", "（C）", "（D）"},
+    {"Ａ．", "Ｂ．", "Ｃ．", "Ｄ．"},
+    {"Ａ、", "Ｂ、", "Ｃ、", "Ｄ、"},
+}};
+enum Layout { kOnePerLine, kTwoPerLine, kOneLine, kLayouts };
+constexpr const char* kLayoutNames[] = {"one option a line", "two options a line", "all on one line"};
+
+struct Question {
+  size_t entry = 0;
+  std::string question;              // as the entry has it, GBK
+  std::vector<std::string> options;  // in screen order
+  size_t right = 0;                  // the right one's place
+  Layout layout = kOnePerLine;
+  size_t form = 0;
+  std::string drawnQuestion;         // with its number, as drawn
+  std::vector<std::string> drawn;    // the picture's lines
+  std::string style;                 // read_lines.py's style fields
+  std::vector<std::string> reading;  // the lines read, GBK
+};
+
+// How a game draws a panel: read_lines.py's fields but the text, chosen as
+// the near-match benchmark chooses them.
+std::string DrawStyle(QuizGenerator& random) {
+  static const char* const kFonts[] = {"WenQuanYi-Micro-Hei", "Noto-Sans-CJK-SC", "Noto-Sans-CJK-SC-Bold",
+                                       "Noto-Serif-CJK-SC", "Noto-Serif-CJK-SC-Bold"};
+  static const char* const kColours[][2] = {
+      {"#000000", "#ffffff"}, {"#3b2f1e", "#f3e9d2"}, {"#1a1a1a", "#d8e4ee"}, {"#ffffff", "#1d2b3a"},
+      {"#f0e6c8", "#2b2b2b"}, {"#e8e8e8", "#3a2a1a"}, {"#ffffff", "#9b2226"}, {"#ffe8a3", "#5a3a10"},
+      {"#ffffff", "#2e7d32"}, {"#fdf6e3", "#6a4c93"}, {"#0b2545", "#8ecae6"}, {"#ffd166", "#073b4c"}};
+  static const char* const kEffects[] = {"plain", "plain", "plain", "plain", "plain",
+                                         "plain", "blur",  "noise", "jpeg",  "jpeg"};
+  const auto& colours = kColours[random.Below(std::size(kColours))];
+  const std::string font = kFonts[random.Below(std::size(kFonts))];
+  const std::string size = std::to_string(12 + random.Below(9));
+  return font + "\t" + size + "\t" + colours[0] + "\t" + colours[1] + "\t" + kEffects[random.Below(std::size(kEffects))];
+}
+
+// The panel: a question number now and then, the question wrapped at the
+// panel's width, and the options under it.
+std::vector<std::string> Draw(Question& q, QuizGenerator& random) {
+  const size_t width = 12 + random.Below(9);
+  std::string& question = q.drawnQuestion = q.question;
+  // A question that has its number already keeps it.
+  const size_t numbering = random.Below(8);
+  switch (question.starts_with("第") ? 8 : numbering) {
+    case 0: question = "第" + std::to_string(1 + random.Below(30)) + "题：" + question; break;
+    case 1: question = std::to_string(1 + random.Below(30)) + "." + question; break;
+    case 2: question = std::to_string(1 + random.Below(30)) + "、" + question; break;
+    default: break;
+  }
+  std::vector<std::string> lines;
+  const std::vector<std::string> characters = Characters(question);
+  for (size_t k = 0; k < characters.size(); k += width) lines.push_back(Join(characters, k, k + width));
+  std::vector<std::string> options;
+  for (size_t k = 0; k < 4; ++k) options.push_back(std::string(kMarkerForms[q.form][k]) + q.options[k]);
+  const std::string between = random.Below(2) ? "    " : "　　";
+  if (q.layout == kOnePerLine) lines.insert(lines.end(), options.begin(), options.end());
+  if (q.layout == kTwoPerLine) {
+    lines.push_back(options[0] + between + options[1]);
+    lines.push_back(options[2] + between + options[3]);
+  }
+  if (q.layout == kOneLine) lines.push_back(Join(options, 0, 4, between));
+  return lines;
+}
+
+// The answers of the queried entries by shape, to draw wrong options from:
+// a number with a number, and of about the same length.
+class AnswerPool {
+ public:
+  void Add(const std::string& answer) { byShape_[Shape(answer)].push_back(answer); }
+  // Three answers of the shape of right, each unlike it and the others.
+  std::optional<std::vector<std::string>> Wrong(const std::string& right, QuizGenerator& random) const {
+    const auto [digit, length] = Shape(right);
+    std::vector<const std::vector<std::string>*> near;
+    for (size_t spread = 0; spread <= 2 && Count(near) < 40; ++spread) {
+      near.clear();
+      for (long l = static_cast<long>(length) - static_cast<long>(spread); l <= static_cast<long>(length + spread); ++l) {
+        const auto found = byShape_.find({digit, l < 0 ? 0 : static_cast<size_t>(l)});
+        if (found != byShape_.end()) near.push_back(&found->second);
+      }
+    }
+    const size_t total = Count(near);
+    if (total < 40) return std::nullopt;
+    std::vector<std::string> wrong;
+    std::set<std::vector<ComparableUnit>> seen = {ComparableUnits(right)};
+    for (int tries = 0; wrong.size() < 3 && tries < 100; ++tries) {
+      size_t pick = random.Below(total);
+      for (const auto* answers : near) {
+        if (pick < answers->size()) {
+          if (seen.insert(ComparableUnits((*answers)[pick])).second) wrong.push_back((*answers)[pick]);
+          break;
+        }
+        pick -= answers->size();
+      }
+    }
+    if (wrong.size() < 3) return std::nullopt;
+    return wrong;
+  }
+
+ private:
+  static std::pair<bool, size_t> Shape(const std::string& answer) {
+    const std::vector<ComparableUnit> units = ComparableUnits(answer);
+    return {!units.empty() && units[0] >= '0' && units[0] <= '9', units.size()};
+  }
+  static size_t Count(const std::vector<const std::vector<std::string>*>& lists) {
+    size_t n = 0;
+    for (const auto* list : lists) n += list->size();
+    return n;
+  }
+  std::map<std::pair<bool, size_t>, std::vector<std::string>> byShape_;
+};
+
+std::string DataDir() {
+  const char* dir = std::getenv("YZ_BENCH_DATA");
+  return dir && *dir ? dir : YZ_BENCH_DATA_DIR;
+}
+
+// Calls piece(std::string_view) for each piece of UTF-8 text between the
+// delimiter bytes (ForEachPiece walks GBK).
+template <typename F>
+void ForEachUtf8Piece(std::string_view text, char delimiter, F&& piece) {
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find(delimiter, start), text.size());
+    if (end > start) piece(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+// Every block read_lines.py --block has read: request to reading.
+const std::unordered_map<std::string, std::string>& Readings() {
+  static const auto readings = [] {
+    std::unordered_map<std::string, std::string> map;
+    ForEachUtf8Piece(ReadWholeFile(DataDir() + "/ocr-block-readings.tsv"), '\n', [&](std::string_view row) {
+      const size_t tab = row.rfind('\t');
+      if (tab == std::string_view::npos || std::count(row.begin(), row.end(), '\t') != 6) return;
+      map[std::string(row.substr(0, tab))] = std::string(row.substr(tab + 1));
+    });
+    return map;
+  }();
+  return readings;
+}
+
+struct Suite {
+  std::string name;
+  std::vector<std::string> entries;  // GBK, kLargest of them
+  std::vector<Question> questions;   // those read
+  std::vector<std::string> requests;
+  size_t unread = 0;
+};
+
+void MakeQuestions(Suite& suite, std::uint64_t seed) {
+  auto random = *QuizGenerator::FromWordList(kWordFrequencyList, seed);
+  AnswerPool pool;
+  std::vector<std::optional<Asked>> asked(kQueriedEntries);
+  for (size_t e = 0; e < kQueriedEntries; ++e) {
+    asked[e] = Ask(suite.entries[e]);
+    if (asked[e] && !asked[e]->answer.empty()) pool.Add(asked[e]->answer);
+  }
+  for (size_t made = 0, tries = 0; made < kQuestionsPerBank && tries < 100 * kQuestionsPerBank; ++tries) {
+    const size_t entry = random.Below(kQueriedEntries);
+    if (!asked[entry] || ComparableDoubleByteCount(asked[entry]->question) < kLeastQuestionCharacters) continue;
+    const Asked& a = *asked[entry];
+    Question q;
+    q.entry = entry;
+    q.question = a.question;
+    std::string right;
+    if (a.ownAnswer) {
+      q.options = a.ownOptions;
+      right = a.ownOptions[*a.ownAnswer];
+    } else {
+      const auto wrong = pool.Wrong(a.answer, random);
+      if (!wrong) continue;
+      right = a.answer;
+      q.options = *wrong;
+      q.options.push_back(right);
+    }
+    // A panel orders the options its own way.
+    for (size_t k = q.options.size() - 1; k > 0; --k) std::swap(q.options[k], q.options[random.Below(k + 1)]);
+    q.right = static_cast<size_t>(std::find(q.options.begin(), q.options.end(), right) - q.options.begin());
+    q.form = random.Below(kMarkerForms.size());
+    const size_t layout = random.Below(4);
+    q.layout = layout < 2 ? kOnePerLine : layout == 2 ? kTwoPerLine : kOneLine;
+    q.drawn = Draw(q, random);
+    q.style = DrawStyle(random);
+    std::vector<std::string> utf8;
+    for (const std::string& line : q.drawn) utf8.push_back(Utf8Of(line));
+    const std::string request = q.style + "\t" + EncodeBlock(utf8);
+    suite.requests.push_back(request);
+    ++made;
+    const auto reading = Readings().find(request);
+    if (reading == Readings().end()) {
+      ++suite.unread;
+      continue;
+    }
+    for (const std::string& line : DecodeBlock(reading->second)) q.reading.push_back(GbkOf(line));
+    suite.questions.push_back(std::move(q));
+  }
+}
+
+// Entries of a UTF-8 file in the bank's plain form, as GBK.
+std::vector<std::string> ReadUtf8Entries(const std::string& path) {
+  std::vector<std::string> entries;
+  ForEachUtf8Piece(ReadWholeFile(path), '#', [&](std::string_view entry) { entries.push_back(GbkOf(entry)); });
+  return entries;
+}
+
+std::vector<Suite>& Suites() {
+  static std::vector<Suite> suites = [] {
+    std::vector<Suite> all;
+    auto generator = QuizGenerator::FromWordList(kWordFrequencyList, kBankSeed);
+    if (!generator) {
+      std::fprintf(stderr, "options_bench: cannot read the word list %s (tools/install-deps.sh installs it)\n",
+                   std::string(kWordFrequencyList).c_str());
+      std::exit(1);
+    }
+    Suite generated;
+    generated.name = "generated";
+    for (const QuizEntry& entry : QuizEntriesWithRepeats(*generator, kLargest)) generated.entries.push_back(entry.Text());
+    MakeQuestions(generated, kQuestionSeed);
+    all.push_back(std::move(generated));
+    Suite real;
+    real.name = "real text";
+    real.entries = ReadUtf8Entries(DataDir() + "/poetry-bank.txt");
+    if (real.entries.size() < kLargest) {
+      std::printf("\noptions_bench: no real-text bank of %zu entries in %s, so its figures are skipped: `make bench` "
+                  "prepares it (tools/nearbench/poetry_bank.py)\n",
+                  kLargest, DataDir().c_str());
+    } else {
+      real.entries.resize(kLargest);
+      MakeQuestions(real, kQuestionSeed + 1);
+      all.push_back(std::move(real));
+    }
+    return all;
+  }();
+  return suites;
+}
+
+// ---------------------------------------------------------------------------
+// The questions through the tool.
+
+enum Miss { kNone, kNotFirstOptionsSearched, kNotFirst, kOptionsUnread, kRightUnread, kNoMarkOther, kWrongMark, kMisses };
+constexpr const char* kMissNames[] = {"",
+                                      "right entry not first: options searched too",
+                                      "right entry not first: the question misread",
+                                      "no mark: fewer than two options read",
+                                      "no mark: the right option misread",
+                                      "no mark: otherwise",
+                                      "wrong option marked"};
+
+struct Outcome {
+  bool rightFirst = false;
+  bool optionsRead = false;   // at least two markers read
+  bool rightRead = false;     // the right option's letter and text read as drawn (comparable form)
+  bool optionsSearched = false;  // the search text is longer than the question drawn: options went in
+  char marked = 0;            // the letter marked, or 0
+  std::string searched, mark;
+  long first = -1;
+};
+
+struct Run {
+  const Suite* suite = nullptr;
+  size_t size = 0;
+  std::shared_ptr<const BankSnapshot> snapshot;
+  std::vector<Outcome> outcomes;
+};
+
+char MarkedLetter(std::string_view mark) {
+  // "选" then the letter in either width.
+  if (mark.size() < 3) return 0;
+  const auto c = static_cast<unsigned char>(mark[2]);
+  if (c >= 'A' && c <= 'D') return static_cast<char>(c);
+  if (c == 0xA3 && mark.size() > 3) return static_cast<char>('A' + (static_cast<unsigned char>(mark[3]) - 0xC1));
+  return 0;
+}
+
+bool Contains(const std::vector<ComparableUnit>& text, const std::vector<ComparableUnit>& part) {
+  return std::search(text.begin(), text.end(), part.begin(), part.end()) != text.end();
+}
+
+Outcome Evaluate(const BankSnapshot& bank, const Question& q) {
+  Outcome o;
+  const FramedQuestion framed = ReadFramedQuestion(q.reading);
+  o.searched = framed.searchText;
+  o.optionsRead = !framed.options.empty();
+  const char rightLetter = static_cast<char>('A' + q.right);
+  for (const QuestionOption& option : framed.options) {
+    if (option.letter == rightLetter && ComparableUnits(option.text) == ComparableUnits(q.options[q.right])) {
+      o.rightRead = true;
+    }
+  }
+  o.optionsSearched = ComparableUnits(framed.searchText).size() > ComparableUnits(q.drawnQuestion).size() + 2;
+  const std::optional<SearchResult> shown = SearchWithNearMatches(bank, framed.searchText);
+  if (!shown->entries.empty()) {
+    o.first = static_cast<long>(shown->entries[0]);
+    o.rightFirst = shown->entries[0] == q.entry ||
+                   Contains(ComparableUnits(bank.Entry(shown->entries[0])), ComparableUnits(q.question));
+  }
+  o.mark = OptionMarkLine(bank, *shown, framed.options);
+  o.marked = MarkedLetter(o.mark);
+  return o;
+}
+
+Miss MissOf(const Question& q, const Outcome& o) {
+  if (o.marked) return o.marked == static_cast<char>('A' + q.right) ? kNone : kWrongMark;
+  if (!o.rightFirst) return o.optionsSearched ? kNotFirstOptionsSearched : kNotFirst;
+  if (!o.optionsRead) return kOptionsUnread;
+  if (!o.rightRead) return kRightUnread;
+  return kNoMarkOther;
+}
+
+std::unique_ptr<Run> EvaluateRun(const Suite& suite, size_t size) {
+  auto run = std::make_unique<Run>();
+  run->suite = &suite;
+  run->size = size;
+  std::string plain;
+  for (size_t e = 0; e < size; ++e) {
+    if (e) plain += '#';
+    plain += suite.entries[e];
+  }
+  run->snapshot = BankSnapshot::FromPlainText(plain);
+  run->snapshot->NearIndex();
+  SearchBank(*run->snapshot, "vq");  // the tool's first search converts full-width entries once
+  for (const Question& q : suite.questions) run->outcomes.push_back(Evaluate(*run->snapshot, q));
+  return run;
+}
+
+constexpr size_t kRunSlots = 4;
+
+const Run* RunAt(size_t k) {
+  static std::array<std::unique_ptr<Run>, kRunSlots> runs;
+  if (k / 2 >= Suites().size()) return nullptr;
+  if (!runs[k]) runs[k] = EvaluateRun(Suites()[k / 2], kSizes[k % 2]);
+  return runs[k].get();
+}
+
+// ---------------------------------------------------------------------------
+// The tables.
+
+struct Tally {
+  size_t questions = 0, rightFirst = 0, rightMarked = 0, wrongMarked = 0, optionsRead = 0;
+  std::array<size_t, kMisses> misses{};
+  void Add(const Question& q, const Outcome& o) {
+    ++questions;
+    rightFirst += o.rightFirst;
+    optionsRead += o.optionsRead;
+    const Miss miss = MissOf(q, o);
+    rightMarked += miss == kNone;
+    wrongMarked += miss == kWrongMark;
+    ++misses[miss];
+  }
+  double Share(size_t n) const {
+    return questions ? 100.0 * static_cast<double>(n) / static_cast<double>(questions) : std::nan("");
+  }
+};
+
+void PrintRow(const char* name, const Tally& t) {
+  if (!t.questions) return;
+  std::printf("%-24s %9zu %10.1f%% %10.1f%% %12.1f%% %11.1f%%\n", name, t.questions, t.Share(t.optionsRead),
+              t.Share(t.rightFirst), t.Share(t.rightMarked), t.Share(t.wrongMarked));
+}
+
+Tally Total(const Run& run) {
+  Tally total;
+  for (size_t k = 0; k < run.outcomes.size(); ++k) total.Add(run.suite->questions[k], run.outcomes[k]);
+  return total;
+}
+
+void PrintRun(const Run& run) {
+  const Suite& suite = *run.suite;
+  std::printf("\n== options framed with the question, %s bank, %zu entries\n", suite.name.c_str(), run.size);
+  std::printf("%-24s %9s %11s %11s %13s %12s\n", "drawn", "questions", "options", "right 1st", "right marked",
+              "wrong marked");
+  std::array<Tally, kLayouts> byLayout;
+  std::array<Tally, kMarkerForms.size()> byForm;
+  for (size_t k = 0; k < run.outcomes.size(); ++k) {
+    const Question& q = suite.questions[k];
+    byLayout[q.layout].Add(q, run.outcomes[k]);
+    byForm[q.form].Add(q, run.outcomes[k]);
+  }
+  const Tally total = Total(run);
+  PrintRow("all", total);
+  for (size_t l = 0; l < kLayouts; ++l) PrintRow(kLayoutNames[l], byLayout[l]);
+  for (size_t f = 0; f < kMarkerForms.size(); ++f) {
+    const std::string name = "  marker " + Utf8Of(kMarkerForms[f][0]);
+    PrintRow(name.c_str(), byForm[f]);
+  }
+  std::printf("questions without the right mark, by cause:");
+  for (size_t m = kNotFirstOptionsSearched; m < kMisses; ++m) std::printf(" %s %zu;", kMissNames[m], total.misses[m]);
+  std::printf("\n");
+  if (suite.unread) std::printf("(%zu drawn questions have no reading: tools/bench.sh has the engine read them)\n", suite.unread);
+}
+
+void PrintMisses(const Run& run, size_t perKind) {
+  std::printf("\nquestions without the right mark, %s, %zu entries (YZ_OPTIONS_MISSES=%zu):\n", run.suite->name.c_str(),
+              run.size, perKind);
+  for (size_t m = kNotFirstOptionsSearched; m < kMisses; ++m) {
+    size_t shown = 0;
+    for (size_t k = 0; k < run.outcomes.size() && shown < perKind; ++k) {
+      const Question& q = run.suite->questions[k];
+      const Outcome& o = run.outcomes[k];
+      if (MissOf(q, o) != m) continue;
+      ++shown;
+      std::printf("[%s] right %c\n  drawn:   ", kMissNames[m], static_cast<char>('A' + q.right));
+      for (const std::string& line : q.drawn) std::printf("%s / ", Utf8Of(line).c_str());
+      std::printf("\n  read:    ");
+      for (const std::string& line : q.reading) std::printf("%s / ", Utf8Of(line).c_str());
+      std::printf("\n  searched: %s\n", Utf8Of(o.searched).c_str());
+      std::string mark = Utf8Of(o.mark);
+      std::replace(mark.begin(), mark.end(), '\r', ' ');
+      std::replace(mark.begin(), mark.end(), '\n', ' ');
+      if (!mark.empty()) std::printf("  mark:    %s\n", mark.c_str());
+      const auto excerpt = [&](size_t entry) {
+        std::string text = Utf8Of(CutOnCharacter(run.snapshot->Entry(entry), 100));
+        std::replace(text.begin(), text.end(), '\r', ' ');
+        std::replace(text.begin(), text.end(), '\n', '/');
+        return text;
+      };
+      if (o.first >= 0 && static_cast<size_t>(o.first) != q.entry) {
+        std::printf("  first:   %s\n", excerpt(static_cast<size_t>(o.first)).c_str());
+      }
+      std::printf("  entry:   %s\n", excerpt(q.entry).c_str());
+    }
+  }
+}
+
+void PrintTargets(const std::vector<const Run*>& runs) {
+  std::printf("\n== targets for options framed with the question (figure per bank; * where it is not reached)\n%-36s",
+              "target");
+  for (const Run* run : runs) std::printf(" %10.10s %3zuk", run->suite->name.c_str(), run->size / 1000);
+  std::printf("\n");
+  auto line = [&](const char* name, auto figure, auto reached) {
+    std::printf("%-36s", name);
+    for (const Run* run : runs) {
+      const double value = figure(Total(*run));
+      if (std::isnan(value)) {
+        std::printf(" %14s ", "-");
+      } else {
+        std::printf(" %14.1f%s", value, reached(value) ? " " : "*");
+      }
+    }
+    std::printf("\n");
+  };
+  line("right entry first, % (>= 95)", [](const Tally& t) { return t.Share(t.rightFirst); },
+       [](double v) { return v >= 95; });
+  line("right option marked, % (>= 90)", [](const Tally& t) { return t.Share(t.rightMarked); },
+       [](double v) { return v >= 90; });
+  line("wrong option marked, % (<= 0.5)", [](const Tally& t) { return t.Share(t.wrongMarked); },
+       [](double v) { return v <= 0.5; });
+}
+
+void PrintTables() {
+  std::vector<const Run*> runs;
+  for (size_t k = 0; k < kRunSlots; ++k) {
+    if (const Run* run = RunAt(k)) runs.push_back(run);
+  }
+  const char* misses = std::getenv("YZ_OPTIONS_MISSES");
+  for (const Run* run : runs) {
+    PrintRun(*run);
+    if (misses && std::atoi(misses) > 0) PrintMisses(*run, static_cast<size_t>(std::atoi(misses)));
+  }
+  PrintTargets(runs);
+}
+
+bool WriteRequests(const std::string& path) {
+  std::set<std::string> requests;
+  for (const Suite& suite : Suites()) {
+    requests.insert(suite.requests.begin(), suite.requests.end());
+    if (suite.unread) std::printf("options_bench: %s bank: %zu questions not read yet\n", suite.name.c_str(), suite.unread);
+  }
+  std::string out;
+  for (const std::string& request : requests) out += request + "\n";
+  std::printf("options_bench: %zu questions to draw and read -> %s\n", requests.size(), path.c_str());
+  return WriteWholeFile(path, out);
+}
+
+// ---------------------------------------------------------------------------
+// Timed: what reading the options and marking one add to an OCR search.
+
+void BM_ReadAndMark(benchmark::State& state) {
+  const Run* run = RunAt(static_cast<size_t>(state.range(0)));
+  if (!run) return state.SkipWithError("no real-text bank: tools/nearbench/prepare.sh makes it");
+  if (run->suite->questions.empty()) return state.SkipWithError("no readings: tools/nearbench/prepare-options.sh");
+  // The search results, made once: only the reading and the mark are timed.
+  std::vector<SearchResult> shown;
+  for (const Question& q : run->suite->questions) {
+    shown.push_back(*SearchWithNearMatches(*run->snapshot, ReadFramedQuestion(q.reading).searchText));
+  }
+  size_t k = 0, marked = 0;
+  for (auto _ : state) {
+    const Question& q = run->suite->questions[k];
+    const FramedQuestion framed = ReadFramedQuestion(q.reading);
+    marked += !OptionMarkLine(*run->snapshot, shown[k], framed.options).empty();
+    k = (k + 1) % shown.size();
+  }
+  state.SetLabel(run->suite->name + " " + std::to_string(run->size / 1000) + "k");
+  state.counters["marked_share"] = static_cast<double>(marked) / static_cast<double>(state.iterations());
+}
+
+}  // namespace
+}  // namespace yz
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--ocr-requests") return yz::WriteRequests(argv[2]) ? 0 : 1;
+  benchmark::Initialize(&argc, argv);
+  if (const std::string filter = benchmark::GetBenchmarkFilter(); filter.empty() || filter == "." || filter == "all") {
+    yz::PrintTables();
+  }
+  std::printf("\n");
+  std::fflush(stdout);
+  for (long k = 0; k < static_cast<long>(yz::kRunSlots); ++k) {
+    benchmark::RegisterBenchmark("BM_ReadAndMark", yz::BM_ReadAndMark)->Arg(k)->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

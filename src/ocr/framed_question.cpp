@@ -1,0 +1,288 @@
+#include "ocr/framed_question.h"
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <optional>
+
+#include "bank/comparable_form.h"
+#include "toolkit/text.h"
+
+namespace yz {
+namespace {
+
+// The GBK characters of the markers, as bytes: the fuzzers' clang cannot
+// compile literals to GBK.
+constexpr std::string_view kIdeographicSpace = "\xA1\xA1";
+constexpr std::string_view kFullStop = "\xA3\xAE";      // ．
+constexpr std::string_view kEnumeration = "\xA1\xA2";   // 、
+constexpr std::string_view kColon = "\xA3\xBA";         // ：
+constexpr std::string_view kComma = "\xA3\xAC";         // ，
+constexpr std::string_view kOpenParen = "\xA3\xA8";     // （
+constexpr std::string_view kCloseParen = "\xA3\xA9";    // ）
+constexpr unsigned char kFullWidthRow = 0xA3;           // Ａ is A3C1, Ｄ A3C4
+constexpr std::string_view kSpacesAround = " \t\r";
+
+struct Marker {
+  size_t begin = 0, end = 0;  // bytes of the line
+  char letter = 0;
+  std::string_view recognised{};  // the letter's bytes
+  size_t separated = 0;  // where the spacing and punctuation before it start
+};
+
+// The length of whichever of the characters starts text at k, or 0.
+size_t OneOf(std::string_view text, size_t k, std::initializer_list<std::string_view> characters) {
+  for (const std::string_view c : characters) {
+    if (text.substr(k, c.size()) == c) return c.size();
+  }
+  return 0;
+}
+
+// k moved past the spaces OCR puts between a letter and its punctuation.
+size_t SkipSpaces(std::string_view text, size_t k) {
+  while (k < text.size() && text[k] == ' ') ++k;
+  return k;
+}
+
+// The letter A-D at k in either width: its length, or 0.
+size_t LetterAt(std::string_view text, size_t k, char& letter) {
+  if (k >= text.size()) return 0;
+  const auto c = static_cast<unsigned char>(text[k]);
+  if (c >= 'A' && c <= 'D') {
+    letter = static_cast<char>(c);
+    return 1;
+  }
+  if (c == kFullWidthRow && k + 1 < text.size()) {
+    const auto trail = static_cast<unsigned char>(text[k + 1]);
+    if (trail >= 0xC1 && trail <= 0xC4) {
+      letter = static_cast<char>('A' + (trail - 0xC1));
+      return 2;
+    }
+  }
+  return 0;
+}
+
+// A marker starting at k: "B." and its kin, or "(B)". OCR puts spaces
+// between the letter and its punctuation ("B ." "( B )"), and reads a full
+// stop as a comma now and then.
+std::optional<Marker> MarkerAt(std::string_view line, size_t k) {
+  Marker marker{.begin = k};
+  if (const size_t letter = LetterAt(line, k, marker.letter)) {
+    const size_t at = SkipSpaces(line, k + letter);
+    const size_t after = OneOf(line, at, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ",", kComma});
+    if (!after) return std::nullopt;
+    marker.recognised = line.substr(k, letter);
+    marker.end = at + after;
+    return marker;
+  }
+  const size_t open = OneOf(line, k, {"(", kOpenParen});
+  if (!open) return std::nullopt;
+  const size_t from = SkipSpaces(line, k + open);
+  const size_t letter = LetterAt(line, from, marker.letter);
+  if (!letter) return std::nullopt;
+  const size_t at = SkipSpaces(line, from + letter);
+  const size_t close = OneOf(line, at, {")", kCloseParen});
+  if (!close) return std::nullopt;
+  marker.recognised = line.substr(from, letter);
+  marker.end = at + close;
+  return marker;
+}
+
+// A marker whose letter OCR misread as something else ("5." for "C.", "从)"
+// for "(A)"): one character that is no letter A-D, no space and no
+// punctuation, followed by the punctuation of a marker, or wrapped in
+// parentheses. Its letter, 0, is known only from the markers around it.
+std::optional<Marker> UnreadMarkerAt(std::string_view line, size_t k) {
+  const auto isOther = [&](size_t at) -> size_t {
+    if (at >= line.size()) return 0;
+    char letter = 0;
+    const size_t n = IsLeadByte(line[at]) && at + 1 < line.size() ? 2 : 1;
+    const std::string_view c = line.substr(at, n);
+    if (LetterAt(line, at, letter) || c == " " || c == "\t" || c == kIdeographicSpace) return 0;
+    if (ComparableUnits(c).empty()) return 0;  // punctuation, or a lead byte alone
+    return n;
+  };
+  const size_t open = OneOf(line, k, {"(", kOpenParen});
+  const size_t from = open ? SkipSpaces(line, k + open) : k;
+  const size_t n = isOther(from);
+  if (!n) return std::nullopt;
+  const size_t at = SkipSpaces(line, from + n);
+  const size_t after = open ? OneOf(line, at, {")", kCloseParen})
+                            : OneOf(line, at, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ",", kComma});
+  if (!after) return std::nullopt;
+  return Marker{.begin = k, .end = at + after, .letter = 0, .recognised = {}};
+}
+
+// A marker after one stray character that OCR put before its letter
+// ("人A:", "5C.", "BB."): the letter and its punctuation count.
+std::optional<Marker> StrayBeforeMarkerAt(std::string_view line, size_t k) {
+  const size_t n = IsLeadByte(line[k]) && k + 1 < line.size() ? 2 : 1;
+  if (ComparableUnits(line.substr(k, n)).empty()) return std::nullopt;  // a space or punctuation
+  char letter = 0;
+  if (!LetterAt(line, k + n, letter)) return std::nullopt;
+  std::optional<Marker> marker = MarkerAt(line, k + n);
+  if (marker) marker->begin = k;
+  return marker;
+}
+
+// Whether a marker may start after this character: spacing, or punctuation
+// (OCR turns wide spacing into stray quotes or dots), but not a letter, a
+// digit or an ideograph, so that "维生素C." inside a question is none.
+bool SeparatesMarkers(std::string_view character) {
+  const auto lead = static_cast<unsigned char>(character[0]);
+  if (character.size() == 1) {
+    return lead == ' ' || lead == '\t' || (lead < 0x80 && std::ispunct(lead) != 0);
+  }
+  const auto trail = static_cast<unsigned char>(character[1]);
+  if (lead == kFullWidthRow) {
+    return std::ispunct(static_cast<int>(trail - 0x80)) != 0;  // the full-width forms of ASCII
+  }
+  return IsPunctuationOrSymbol(lead, trail);  // the ideographic space, 、。“”《》 and their kin
+}
+
+// The markers of a line, in order, unread ones too: at its start or after
+// a separator, and never straight after another marker.
+std::vector<Marker> MarkersIn(std::string_view line) {
+  std::vector<Marker> markers;
+  bool mayStart = true;
+  size_t separated = 0;
+  for (size_t k = 0; k < line.size();) {
+    if (mayStart) {
+      std::optional<Marker> marker = MarkerAt(line, k);
+      if (!marker) marker = StrayBeforeMarkerAt(line, k);
+      if (!marker) marker = UnreadMarkerAt(line, k);
+      if (marker) {
+        marker->separated = separated;
+        markers.push_back(*marker);
+        k = marker->end;
+        mayStart = false;
+        continue;
+      }
+    }
+    const size_t n = IsLeadByte(line[k]) && k + 1 < line.size() ? 2 : 1;
+    const bool separator = SeparatesMarkers(line.substr(k, n));
+    if (separator && !mayStart) separated = k;
+    mayStart = separator;
+    k += n;
+  }
+  return markers;
+}
+
+std::string_view Trimmed(std::string_view text) { return Trim(text, kSpacesAround, /*ideographicSpace=*/true); }
+
+// Gives an unread marker the letter its place leaves for it: with four
+// markers, the place's own letter when the letters read are in theirs;
+// else the letter the markers around it leave out (C between B and D; A
+// before B, D after C, on their line or the one next to it). Drops the
+// unread markers that no letter is left for. Options are lettered in order;
+// an A is never read on the first line, which is the question's. Text at
+// the start of a line before any marker counts as an unread marker there.
+void InferUnreadLetters(std::vector<std::vector<Marker>>& markers) {
+  struct Place {
+    size_t line, index;
+  };
+  std::vector<Place> places;
+  for (size_t i = 0; i < markers.size(); ++i) {
+    for (size_t m = 0; m < markers[i].size(); ++m) places.push_back({i, m});
+  }
+  const auto at = [&](const Place& p) -> Marker& { return markers[p.line][p.index]; };
+  // Four markers with the letters read in their places: the others are the
+  // letters left, unless one would stand at the start of the question.
+  const bool inPlace = places.size() == 4 && std::all_of(places.begin(), places.end(), [&](const Place& p) {
+    const Marker& m = at(p);
+    const char place = static_cast<char>('A' + (&p - places.data()));
+    return m.letter ? m.letter == place : p.line > 0;
+  });
+  if (inPlace) {
+    for (size_t k = 0; k < places.size(); ++k) at(places[k]).letter = static_cast<char>('A' + k);
+    return;
+  }
+  std::vector<char> inferred(places.size(), 0);
+  for (size_t k = 0; k < places.size(); ++k) {
+    if (at(places[k]).letter) continue;
+    // The letters read before and after it, and whether another unread
+    // marker stands between.
+    long previous = -1, next = -1;
+    bool unreadBefore = false, unreadAfter = false;
+    for (long j = static_cast<long>(k) - 1; j >= 0 && previous < 0; --j) {
+      if (at(places[static_cast<size_t>(j)]).letter) previous = j; else unreadBefore = true;
+    }
+    for (size_t j = k + 1; j < places.size() && next < 0; ++j) {
+      if (at(places[j]).letter) next = static_cast<long>(j); else unreadAfter = true;
+    }
+    const Marker* before = previous >= 0 ? &at(places[static_cast<size_t>(previous)]) : nullptr;
+    const Marker* after = next >= 0 ? &at(places[static_cast<size_t>(next)]) : nullptr;
+    const size_t line = places[k].line;
+    if (before && after && after->letter - before->letter == 2 && !unreadBefore && !unreadAfter) {
+      inferred[k] = static_cast<char>(before->letter + 1);
+    } else if (!before && after && after->letter == 'B' && !unreadAfter && line > 0 &&
+               places[static_cast<size_t>(next)].line <= line + 1) {
+      inferred[k] = 'A';
+    } else if (before && !after && before->letter == 'C' && !unreadBefore &&
+               line <= places[static_cast<size_t>(previous)].line + 1) {
+      inferred[k] = 'D';
+    }
+  }
+  for (size_t k = 0; k < places.size(); ++k) {
+    if (inferred[k]) at(places[k]).letter = inferred[k];
+  }
+  for (std::vector<Marker>& line : markers) {
+    std::erase_if(line, [](const Marker& m) { return m.letter == 0; });
+  }
+}
+
+}  // namespace
+
+FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
+  std::vector<std::vector<Marker>> markers;
+  size_t read = 0;
+  for (const std::string& line : lines) {
+    markers.push_back(MarkersIn(line));
+    read += static_cast<size_t>(std::count_if(markers.back().begin(), markers.back().end(),
+                                              [](const Marker& m) { return m.letter != 0; }));
+  }
+  FramedQuestion framed;
+  if (read < 2) {
+    for (size_t i = 0; i < lines.size() && i < 2; ++i) framed.searchText += lines[i];
+    return framed;
+  }
+  // Text at the start of a line without a marker there may be an option
+  // whose marker OCR lost; the first line is the question's.
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const size_t first = markers[i].empty() ? lines[i].size() : markers[i][0].begin;
+    if (!Trimmed(std::string_view(lines[i]).substr(0, first)).empty()) markers[i].insert(markers[i].begin(), Marker{});
+  }
+  InferUnreadLetters(markers);
+  size_t questionPieces = 0;
+  const auto addToQuestion = [&](std::string_view piece) {
+    piece = Trimmed(piece);
+    if (piece.empty() || questionPieces == 2) return;
+    framed.searchText += piece;
+    ++questionPieces;
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const std::vector<Marker>& found = markers[i];
+    if (framed.options.empty()) addToQuestion(line.substr(0, found.empty() ? line.size() : found[0].begin));
+    // A line without a marker after the first option belongs to no option.
+    for (size_t m = 0; m < found.size(); ++m) {
+      // The spacing before the next marker, stray quotes included, is no part of the text.
+      const size_t end = m + 1 < found.size() ? std::max(found[m + 1].separated, found[m].end) : line.size();
+      // An inferred letter is shown as a letter.
+      const std::string marker = found[m].recognised.empty() ? std::string(1, found[m].letter)
+                                                               : std::string(found[m].recognised);
+      framed.options.push_back({.letter = found[m].letter,
+                                .marker = marker,
+                                .text = std::string(Trimmed(line.substr(found[m].end, end - found[m].end)))});
+    }
+  }
+  return framed;
+}
+
+FramedQuestion ReadFramedQuestion(std::string_view text) {
+  std::vector<std::string> lines;
+  ForEachPiece(text, "\n", [&](std::string_view line) { lines.emplace_back(line); });
+  return ReadFramedQuestion(lines);
+}
+
+}  // namespace yz

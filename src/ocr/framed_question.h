@@ -1,0 +1,54 @@
+// A question framed together with its options. Players frame the question in
+// a hurry, and many quiz panels put the options right under it, so the
+// capture often holds "第3题：一斤等于多少克？" and below it
+// "A.250克 B.500克 C.1000克". No entry holds the options as a screen lays
+// them out, so searched with the question they find nothing, not even a near
+// match; read apart, the question is searched alone and the options let the
+// tool mark the one to click (option_mark.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace yz {
+
+struct QuestionOption {
+  char letter = 0;     // 'A' to 'D', whatever width it was recognised in
+  std::string marker;  // the letter as recognised, "B" or the full-width one, or as its place gave it
+  std::string text;    // the option's text as recognised, without the spaces around it
+};
+
+struct FramedQuestion {
+  // What the search box gets: the first two lines of the question part, or,
+  // without options, the first two lines as recognised.
+  std::string searchText;
+  // The options in reading order; empty unless at least two letters were read.
+  std::vector<QuestionOption> options;
+};
+
+// Reads recognised lines (GBK). An option starts with a marker at the start of
+// a line or after spacing (spaces, tabs, the ideographic space) or
+// punctuation, which is what OCR makes of wide spacing now and then: a
+// letter A-D, half or full width, followed by ".", "．", "、", ":", "：", ")"
+// or "）" (or "," and "，", as OCR reads a full stop), or wrapped as "(A)" or
+// "（A）" in either width; spaces may come between. A letter after a letter,
+// a digit or an ideograph ("维生素C.") starts none, but one stray character
+// before it at a marker's place does ("人A:", "5C."). An option's text runs to
+// the spacing before the next marker, or to the line's end. The lines before
+// the first option, and the start of its line, are the question. Fewer than
+// two letters read are taken for part of the question: a question may well
+// start a line with "A." or mention "(B)".
+//
+// OCR misreads a marker's letter too ("5." for "C.") or loses the marker.
+// Options are lettered in order, so such a marker, or text at the start of a
+// later line before any marker, gets the letter its place leaves: C between
+// B and D, A just before B, D just after C, or each its own when four stand
+// with the letters read in their places. The first line is always the
+// question's.
+FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines);
+// The same for a text whose lines are ended by LF or CR LF: a bank entry, or
+// a query given on the command line.
+FramedQuestion ReadFramedQuestion(std::string_view text);
+
+}  // namespace yz

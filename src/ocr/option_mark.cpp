@@ -1,0 +1,134 @@
+#include "ocr/option_mark.h"
+
+#include <algorithm>
+
+#include "bank/comparable_form.h"
+#include "toolkit/text.h"
+
+namespace yz {
+namespace {
+
+// GBK bytes, as the fuzzers' clang cannot compile literals to GBK.
+constexpr std::string_view kAnswerMark = "\xB4\xF0\xB0\xB8";  // 答案
+constexpr std::string_view kChoose = "\xD1\xA1";               // 选
+constexpr std::string_view kColon = "\xA3\xBA";                // ：
+
+struct EntryParts {
+  std::string_view question;              // the entry before its answer
+  std::optional<std::string_view> answer{};  // after the last "答案"
+};
+
+EntryParts SplitEntry(std::string_view entry) {
+  long last = -1;
+  for (long at = Find(entry, kAnswerMark); at > 0; at = Find(entry, kAnswerMark, at + 1)) last = at;
+  if (last < 0) return {.question = entry};
+  const size_t at = static_cast<size_t>(last - 1);
+  return {.question = entry.substr(0, at), .answer = entry.substr(at + kAnswerMark.size())};
+}
+
+// What the entry answers in comparable form: its answer part, or the text
+// of its own option that the answer part names by letter.
+std::optional<std::vector<ComparableUnit>> AnswerUnits(const EntryParts& parts) {
+  if (!parts.answer) return std::nullopt;
+  std::vector<ComparableUnit> answer = ComparableUnits(*parts.answer);
+  if (answer.size() == 1 && answer[0] >= 'a' && answer[0] <= 'd') {
+    const char letter = static_cast<char>('A' + (answer[0] - 'a'));
+    for (const QuestionOption& own : ReadFramedQuestion(parts.question).options) {
+      if (own.letter == letter) return ComparableUnits(own.text);
+    }
+  }
+  return answer;
+}
+
+bool Contains(const std::vector<ComparableUnit>& text, const std::vector<ComparableUnit>& part) {
+  return std::search(text.begin(), text.end(), part.begin(), part.end()) != text.end();
+}
+
+// The characters to insert, drop or replace to turn a into b.
+size_t EditDistance(const std::vector<ComparableUnit>& a, const std::vector<ComparableUnit>& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// An answer of at least this many characters may be recognised with one in
+// this many of them misread.
+constexpr size_t kMisreadEvery = 3;
+
+// The option that is the answer read with a misread character or so, when
+// no option's text occurs: exactly one within the misreads an answer of
+// that length allows, and every other option at least two edits further.
+std::optional<size_t> MisreadOption(const std::vector<ComparableUnit>& answer,
+                                    const std::vector<std::vector<ComparableUnit>>& optionUnits) {
+  const size_t allowed = answer.size() / kMisreadEvery;
+  if (allowed == 0) return std::nullopt;
+  std::optional<size_t> close;
+  for (size_t k = 0; k < optionUnits.size(); ++k) {
+    if (optionUnits[k].empty()) continue;
+    const size_t edits = EditDistance(optionUnits[k], answer);
+    if (edits <= allowed) {
+      if (close) return std::nullopt;
+      close = k;
+    } else if (edits < allowed + 2) {
+      return std::nullopt;
+    }
+  }
+  return close;
+}
+
+}  // namespace
+
+std::optional<size_t> AnsweredOption(std::string_view entry, const std::vector<QuestionOption>& options) {
+  const EntryParts parts = SplitEntry(entry);
+  const std::optional<std::vector<ComparableUnit>> answer = AnswerUnits(parts);
+  const std::vector<ComparableUnit> answering = answer ? *answer : ComparableUnits(entry);
+  std::vector<std::vector<ComparableUnit>> optionUnits;
+  std::vector<size_t> occurring, equal;
+  for (size_t k = 0; k < options.size(); ++k) {
+    const std::vector<ComparableUnit>& units = optionUnits.emplace_back(ComparableUnits(options[k].text));
+    if (units.empty()) continue;
+    const bool equals = answer && units == *answer;
+    if (units.size() == 1 ? !equals : !Contains(answering, units)) continue;
+    occurring.push_back(k);
+    if (equals) equal.push_back(k);
+  }
+  std::optional<size_t> chosen;
+  if (occurring.size() == 1) chosen = occurring[0];
+  if (occurring.size() > 1 && equal.size() == 1) chosen = equal[0];
+  if (occurring.empty() && answer) chosen = MisreadOption(*answer, optionUnits);
+  if (!chosen) return std::nullopt;
+  const char letter = options[*chosen].letter;
+  if (std::count_if(options.begin(), options.end(), [&](const QuestionOption& o) { return o.letter == letter; }) > 1) {
+    return std::nullopt;
+  }
+  return chosen;
+}
+
+std::string OptionMarkLine(const BankSnapshot& bank, const SearchResult& shown,
+                           const std::vector<QuestionOption>& options) {
+  if (options.empty() || shown.entries.empty()) return {};
+  const std::vector<ComparableUnit> question = ComparableUnits(SplitEntry(bank.Entry(shown.entries[0])).question);
+  std::optional<size_t> chosen;
+  for (size_t k = 0; k < shown.entries.size(); ++k) {
+    const std::string_view entry = bank.Entry(shown.entries[k]);
+    if (k > 0 && ComparableUnits(SplitEntry(entry).question) != question) continue;
+    const std::optional<size_t> answered = AnsweredOption(entry, options);
+    if (!answered) continue;
+    if (chosen && *chosen != *answered) return {};
+    chosen = answered;
+  }
+  if (!chosen) return {};
+  const QuestionOption& option = options[*chosen];
+  return std::string(kChoose).append(option.marker).append(kColon).append(option.text).append("\r\n");
+}
+
+}  // namespace yz

@@ -1,0 +1,46 @@
+// The option to click. When a question came framed with its options
+// (framed_question.h) and the search shows entries, the result box starts
+// with "选B：500克" when the first entry answers exactly one of the options,
+// so the player need not find the stored answer among the options by eye
+// while the clock runs. When none or several fit, there is no mark: a wrong
+// mark costs the question, a missing one only a look.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bank/question_bank.h"
+#include "bank/search.h"
+#include "ocr/framed_question.h"
+
+namespace yz {
+
+// Which option the entry answers, compared in the comparable form (half
+// width, without punctuation or spaces). What the entry answers is the text
+// after its last "答案", or the whole entry when it has none; a letter A-D
+// there answers by the entry's own option of that letter, when it lists
+// options. An option answers when its text occurs in that:
+//  - an option of one character only when the answer part equals it, as one
+//    character occurs almost anywhere;
+//  - when several occur ("500克" and "1500克" in "1500克"), the one that
+//    equals the answer part, if exactly one does;
+//  - when none occurs, the option that is the answer part with a character
+//    in three misread, if exactly one is and every other option differs
+//    from it by two characters more: OCR misreads options as it misreads
+//    questions;
+//  - never an option whose letter was read twice, which says nothing of
+//    where to click.
+std::optional<size_t> AnsweredOption(std::string_view entry, const std::vector<QuestionOption>& options);
+
+// The line that starts the result box, "选B：500克" and CR LF (the letter and
+// the text as recognised), for the first entry shown and the other entries
+// shown that hold the same question: banks repeat a question with another
+// answer, or with an answer the options do not hold. Empty when they answer
+// no option, or different ones: then the mark would be a guess.
+std::string OptionMarkLine(const BankSnapshot& bank, const SearchResult& shown,
+                           const std::vector<QuestionOption>& options);
+
+}  // namespace yz

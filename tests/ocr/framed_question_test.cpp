@@ -1,0 +1,111 @@
+// Recognised lines read as a question and its options: where the options
+// are, each marker form, and texts that only look like options.
+#include "ocr/framed_question.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace yz {
+namespace {
+
+// The options as "A=250克|B=500克", the marker as recognised before "=".
+std::string Shown(const std::vector<QuestionOption>& options) {
+  std::string shown;
+  for (const QuestionOption& o : options) shown += (shown.empty() ? "" : "|") + o.marker + "=" + o.text;
+  return shown;
+}
+
+TEST(FramedQuestionTest, Table) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // as recognised, GBK
+    std::string searchText;
+    std::string options;
+  } cases[] = {
+      {"no options: the first two lines, as before",
+       {"长江是中国第一长河，", "它发源于哪座山脉？", "第三行"}, "长江是中国第一长河，它发源于哪座山脉？", ""},
+      {"no options, the lines kept as they are", {" 一斤 ", "等于多少克？ "}, " 一斤 等于多少克？ ", ""},
+      {"options on their own lines",
+       {"第3题：一斤等于多少克？", "A.250克", "B.500克", "C.1000克", "D.2000克"}, "第3题：一斤等于多少克？",
+       "A=250克|B=500克|C=1000克|D=2000克"},
+      {"options on one line under the question", {"第3题：一斤等于多少克？", "A.250克 B.500克  C.1000克"},
+       "第3题：一斤等于多少克？", "A=250克|B=500克|C=1000克"},
+      {"options on the question's line", {"一斤等于多少克？ A.250克 B.500克"}, "一斤等于多少克？", "A=250克|B=500克"},
+      {"options two to a line", {"一斤等于多少克？", "A、250克   B、500克", "C、1000克   D、2000克"},
+       "一斤等于多少克？", "A=250克|B=500克|C=1000克|D=2000克"},
+      {"a question on two lines", {"长江是中国第一长河，", "它发源于哪座山脉？", "A：唐古拉山脉", "B：昆仑山脉"},
+       "长江是中国第一长河，它发源于哪座山脉？", "A=唐古拉山脉|B=昆仑山脉"},
+      {"a question on three lines gives its first two", {"一行", "二行", "三行", "A.甲", "B.乙"}, "一行二行",
+       "A=甲|B=乙"},
+      {"blank lines and spaces around the question", {"", "  一斤等于多少克？ ", "A.250克", "B.500克"},
+       "一斤等于多少克？", "A=250克|B=500克"},
+      {"full-width markers after ideographic spaces", {"哪种动物是哺乳动物？", "Ａ．鲨鱼　Ｂ．海豚　Ｃ．金枪鱼"},
+       "哪种动物是哺乳动物？", "Ａ=鲨鱼|Ｂ=海豚|Ｃ=金枪鱼"},
+      {"a letter then a full stop", {"问？", "A．甲 B．乙"}, "问？", "A=甲|B=乙"},
+      {"a letter then an enumeration comma", {"问？", "A、甲 B、乙"}, "问？", "A=甲|B=乙"},
+      {"a letter then a colon", {"问？", "A:甲 B:乙"}, "问？", "A=甲|B=乙"},
+      {"a letter then a full-width colon", {"问？", "A：甲 B：乙"}, "问？", "A=甲|B=乙"},
+      {"a letter then a parenthesis", {"问？", "A)甲 B)乙"}, "问？", "A=甲|B=乙"},
+      {"a letter then a full-width parenthesis", {"问？", "A）甲 B）乙"}, "问？", "A=甲|B=乙"},
+      {"letters in parentheses", {"问？", "(A)甲 (B)乙"}, "问？", "A=甲|B=乙"},
+      {"letters in full-width parentheses", {"问？", "（A）甲 （Ｂ）乙"}, "问？", "A=甲|Ｂ=乙"},
+      {"parentheses of both widths", {"问？", "(A）甲 （B)乙"}, "问？", "A=甲|B=乙"},
+      {"spaces after a marker", {"问？", "A.  甲 乙  B. 丙"}, "问？", "A=甲 乙|B=丙"},
+      {"an option without text", {"问？", "A. B.500克"}, "问？", "A=|B=500克"},
+      {"a line without a marker after the options", {"问？", "A.甲 B.乙", "请在10秒内作答"}, "问？", "A=甲|B=乙"},
+      {"a single marker is part of the question", {"选项 A.是什么意思？", "第二行"}, "选项 A.是什么意思？第二行", ""},
+      {"no marker inside a word", {"维生素C.和维生素D：哪个溶于水？"}, "维生素C.和维生素D：哪个溶于水？", ""},
+      {"inside a word, beside real markers", {"维生素D：溶于什么？", "A.水 B.脂肪"}, "维生素D：溶于什么？", "A=水|B=脂肪"},
+      {"lower case and later letters are no markers", {"问？", "a.甲 b.乙 E.丙 F.丁"}, "问？a.甲 b.乙 E.丙 F.丁", ""},
+      {"a letter without its punctuation", {"问？", "A 甲 B 乙"}, "问？A 甲 B 乙", ""},
+      {"a marker straight after another", {"问？", "A.B.乙 C.丙"}, "问？", "A=B.乙|C=丙"},
+      // What OCR makes of the markers.
+      {"after a stray quote, without it", {"问？", "A.甲”B.乙  “C.丙"}, "问？", "A=甲|B=乙|C=丙"},
+      {"spaces between the letter and its punctuation", {"问？", "A . 甲 B ：乙 ( C ) 丙"}, "问？", "A=甲|B=乙|C=丙"},
+      {"a comma for a full stop", {"问？", "A，甲 B,乙"}, "问？", "A=甲|B=乙"},
+      {"a stray character before the letter", {"问？", "人A:甲 8B:乙 CC:丙"}, "问？", "A=甲|B=乙|C=丙"},
+      {"a misread letter between two read", {"问？", "A.甲 B.乙 5.丙 D.丁"}, "问？", "A=甲|B=乙|C=丙|D=丁"},
+      {"a misread A before B", {"问？", "全:甲", "B:乙", "C:丙"}, "问？", "A=甲|B=乙|C=丙"},
+      {"a misread D after C", {"问？", "A)甲 B)乙", "C)丙 了)丁"}, "问？", "A=甲|B=乙|C=丙|D=丁"},
+      {"a lost marker between two read", {"问？", "A.甲", "乙", "C.丙"}, "问？", "A=甲|B=乙|C=丙"},
+      {"four in their places", {"问？", "5.甲", "了.乙", "C.丙", "D.丁"}, "问？", "A=甲|B=乙|C=丙|D=丁"},
+      {"option A's line lost its marker, under a question of two lines",
+       {"长江是中国第一长河，", "它发源于哪座山脉？", "人唐古拉山脉", "B.昆仑山", "C.天山"},
+       "长江是中国第一长河，它发源于哪座山脉？", "A=人唐古拉山脉|B=昆仑山|C=天山"},
+      {"text before B on its line is option A", {"问？", "及甲  B)乙", "C)丙"}, "问？", "A=及甲|B=乙|C=丙"},
+      {"never an A on the first line", {"全:一斤等于多少克？", "B.500克 C.250克"}, "全:一斤等于多少克？",
+       "B=500克|C=250克"},
+      {"no letter left for a misread one", {"问？", "A.比分 3:2 B.乙"}, "问？", "A=比分 3:2|B=乙"},
+      {"no letter left for two misread ones", {"问？", "A.甲 5.乙 6.丙 D.丁 7.戊"}, "问？", "A=甲 5.乙 6.丙|D=丁 7.戊"},
+      {"a single marker read beside misread ones", {"问？", "全:甲", "B:乙"}, "问？全:甲", ""},
+  };
+  for (const Case& c : cases) {
+    const FramedQuestion framed = ReadFramedQuestion(c.lines);
+    EXPECT_EQ(framed.searchText, c.searchText) << c.name;
+    EXPECT_EQ(Shown(framed.options), c.options) << c.name;
+  }
+}
+
+TEST(FramedQuestionTest, LettersAndTextsAsRecognised) {
+  const FramedQuestion framed = ReadFramedQuestion(std::vector<std::string>{"问？", "（Ｃ）　５００ 克　(D) x"});
+  ASSERT_EQ(framed.options.size(), 2u);
+  EXPECT_EQ(framed.options[0].letter, 'C');
+  EXPECT_EQ(framed.options[0].marker, "Ｃ");
+  EXPECT_EQ(framed.options[0].text, "５００ 克");
+  EXPECT_EQ(framed.options[1].letter, 'D');
+  EXPECT_EQ(framed.options[1].text, "x");
+}
+
+TEST(FramedQuestionTest, ATextOfLines) {
+  // A bank entry's lines end with CR LF; a query on the command line may hold LF.
+  const FramedQuestion entry = ReadFramedQuestion(std::string_view("哪种动物？\r\nＡ．鲨鱼　Ｂ．海豚\r\n"));
+  EXPECT_EQ(entry.searchText, "哪种动物？");
+  EXPECT_EQ(Shown(entry.options), "Ａ=鲨鱼|Ｂ=海豚");
+  EXPECT_EQ(Shown(ReadFramedQuestion(std::string_view("问？\nA.甲\nB.乙")).options), "A=甲|B=乙");
+  EXPECT_EQ(ReadFramedQuestion(std::string_view("")).searchText, "");
+}
+
+}  // namespace
+}  // namespace yz

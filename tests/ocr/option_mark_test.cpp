@@ -1,0 +1,101 @@
+// The option to click, marked from the first entry the search shows: when
+// exactly one option is what it answers, and never a guess.
+#include "ocr/option_mark.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bank/search.h"
+
+namespace yz {
+namespace {
+
+// The mark for recognised lines on a bank: the question part searched as the
+// tool searches it, the options marked against what that shows.
+std::string MarkFor(std::string_view plainBank, const std::vector<std::string>& lines) {
+  const auto bank = BankSnapshot::FromPlainText(plainBank);
+  const FramedQuestion framed = ReadFramedQuestion(lines);
+  const std::optional<SearchResult> shown = SearchBank(*bank, framed.searchText);
+  return OptionMarkLine(*bank, *shown, framed.options);
+}
+
+TEST(OptionMarkTest, Table) {
+  struct Case {
+    const char* name;
+    std::string bank;                // plain text, "#" between entries
+    std::vector<std::string> lines;  // as recognised
+    std::string mark;                // "" for none
+  } cases[] = {
+      {"the option the answer names", "一斤等于多少克？ 答案：500克#一两等于多少克？ 答案：50克",
+       {"一斤等于多少克？", "A.250克 B.500克 C.1000克"}, "选B：500克\r\n"},
+      {"options on the question's line", "一斤等于多少克？ 答案：500克", {"一斤等于多少克？ A.250克 B.500克"},
+       "选B：500克\r\n"},
+      {"an option on the first entry and another on the second: the first decides",
+       "一斤等于多少克？ 答案：500克#一公斤等于多少克？ 答案：1000克", {"等于多少克？", "A.500克 B.1000克"},
+       "选A：500克\r\n"},
+      {"an option text in two entries", "一斤等于多少克？ 答案：500克#半公斤等于多少克？ 答案：500克",
+       {"等于多少克？", "A.250克 B.500克"}, "选B：500克\r\n"},
+      {"two options both in the answer", "长江和黄河哪条更长？ 答案：长江比黄河长", {"长江和黄河哪条更长？", "A.长江 B.黄河"},
+       ""},
+      {"two options in an entry without an answer part", "长江和黄河哪条更长？长江", {"长江和黄河", "A.长江 B.黄河"}, ""},
+      {"no option in the answer", "一斤等于多少克？ 答案：500克", {"一斤等于多少克？", "A.250克 B.1000克"}, ""},
+      {"an option in the question but not in the answer",
+       "长江是中国第一长河，它发源于哪座山脉？ 答案：唐古拉山脉", {"它发源于哪座山脉？", "A.长江 B.唐古拉山脉 C.昆仑山"},
+       "选B：唐古拉山脉\r\n"},
+      {"an entry without an answer part: the whole entry", "王羲之写了《兰亭集序》", {"兰亭集序", "A.王献之 B.王羲之"},
+       "选B：王羲之\r\n"},
+      {"one character, equal to the answer part", "地球是圆的吗？ 答案：是", {"地球是圆的吗？", "A.是 B.否"},
+       "选A：是\r\n"},
+      {"one character, the answer part longer", "月亮会发光吗？ 答案：不会", {"月亮会发光吗？", "A.会 B.不会"},
+       "选B：不会\r\n"},
+      {"one character without an answer part", "天空是什么颜色？蓝色的", {"天空是什么颜色？", "A.蓝 B.红"}, ""},
+      {"one character without an answer part, beside a longer option", "月亮会发光吗？不会，它反射阳光",
+       {"月亮会发光吗？", "A.会 B.不会"}, "选B：不会\r\n"},
+      {"several in the answer, one equal to it", "一斤半等于多少克？ 答案：750克", {"一斤半等于多少克？", "A.50克 B.750克"},
+       "选B：750克\r\n"},
+      {"several in the answer, none equal to it", "一斤半等于多少克？ 答案：约750克", {"一斤半等于多少克？", "A.50克 B.750克"},
+       ""},
+      {"compared half width without punctuation or spaces", "水的化学式是什么？ 答案：Ｈ２Ｏ。", {"水的化学式是什么？", "A.h 2-o B.CO２"},
+       "选A：h 2-o\r\n"},
+      {"the full-width letter and the text as recognised", "一斤等于多少克？ 答案：500克", {"一斤等于多少克？", "Ａ．２５０克　Ｂ．５００ 克"},
+       "选Ｂ：５００ 克\r\n"},
+      {"a letter answer by the entry's own options, in another order",
+       "下列哪种动物是哺乳动物？\r\nＡ．鲨鱼　Ｂ．海豚　Ｃ．金枪鱼\r\n答案：Ｂ", {"下列哪种动物是哺乳动物？", "A.海豚 B.鲨鱼 C.金枪鱼"},
+       "选A：海豚\r\n"},
+      {"a letter answer without options of its own", "下列哪种动物是哺乳动物？ 答案：B", {"下列哪种动物是哺乳动物？", "A.海豚 B.鲨鱼"},
+       ""},
+      {"a letter read twice", "一斤等于多少克？ 答案：500克", {"一斤等于多少克？", "A.250克 A.500克"}, ""},
+      {"the question repeated with another answer", "一斤等于多少克？ 答案：500克#一斤等于多少克? 答案:250克",
+       {"一斤等于多少克", "A.250克 B.500克"}, ""},
+      {"the question repeated with the same answer", "一斤等于多少克？ 答案：500克#一斤等于多少克? 答案: 500 克",
+       {"一斤等于多少克", "A.250克 B.500克"}, "选B：500克\r\n"},
+      {"an answer of three or more with a character misread", "“芳丛欲吐新芽长”的下一句是什么？ 答案：深谷知谁著眼观",
+       {"“芳丛欲吐新芽长”的下一句是什么？", "A.街头雪泥即渐干 B.深谷知谁荐眼观"}, "选B：深谷知谁荐眼观\r\n"},
+      {"a misread answer, but another option nearly as close", "谁写了“处士例营营”？ 答案：刘长卿",
+       {"谁写了“处士例营营”？", "A.刘长由 B.刘得仁 C.郑思肖"}, ""},
+      {"two characters misread in an answer of four", "我国追问最大的分享是哪个？ 答案：交货歉意",
+       {"我国追问最大的分享是哪个？", "A.应该祥和 B.交贷数意"}, ""},
+      {"one misread in an answer of two", "《秋怀》的作者是谁？ 答案：陆游", {"《秋怀》的作者是谁？", "A.陆淤 B.黄庭坚"}, ""},
+      {"the first entry answers no option, the same question again answers one",
+       "《秋怀》的作者是谁？ 答案：陆游#《秋怀》的作者是谁? 答案:黄庭坚", {"《秋怀》的作者是谁", "A.江休复 B.黄庭坚"},
+       "选B：黄庭坚\r\n"},
+      {"no options: no mark", "一斤等于多少克？ 答案：500克", {"一斤等于多少克？"}, ""},
+      {"nothing shown: no mark", "一斤等于多少克？ 答案：500克", {"一两等于多少克？", "A.50克 B.500克"}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MarkFor(c.bank, c.lines), c.mark) << c.name;
+}
+
+TEST(OptionMarkTest, AnsweredOptionNamesTheOption) {
+  const std::vector<QuestionOption> options = {{.letter = 'A', .marker = "A", .text = "250克"},
+                                               {.letter = 'B', .marker = "B", .text = "500克"}};
+  EXPECT_EQ(AnsweredOption("一斤等于多少克？ 答案：500克", options), 1u);
+  // The last "答案" starts the answer part: one in the question is none.
+  EXPECT_EQ(AnsweredOption("“250克的答案”是什么？ 答案：500克", options), 1u);
+  EXPECT_EQ(AnsweredOption("一斤等于多少克？ 答案：500克", {}), std::nullopt);
+  EXPECT_EQ(AnsweredOption("", options), std::nullopt);
+}
+
+}  // namespace
+}  // namespace yz
