@@ -106,9 +106,13 @@ bool QuestionBank::Publish(std::uint64_t ticket, std::shared_ptr<const BankSnaps
   return true;
 }
 
-void LoadQuestionBank(QuestionBank& bank, std::string_view path) {
+bool LoadQuestionBank(QuestionBank& bank, std::string_view path) {
   const std::uint64_t ticket = bank.BeginLoad();
-  bank.Publish(ticket, BankSnapshot::FromPlainText(DecodeBankFile(ReadWholeFile(path))));
+  std::shared_ptr<const BankSnapshot> snapshot = BankSnapshot::FromPlainText(DecodeBankFile(ReadWholeFile(path)));
+  bool anyEntry = false;
+  for (size_t i = 0; i < snapshot->size() && !anyEntry; ++i) anyEntry = !snapshot->Entry(i).empty();
+  bank.Publish(ticket, std::move(snapshot));
+  return anyEntry;
 }
 
 }  // namespace yz

@@ -88,7 +88,8 @@ class QuestionBank {
 };
 
 // Reads and decodes the bank file at path and publishes it; a missing or
-// unreadable file publishes an empty bank.
-void LoadQuestionBank(QuestionBank& bank, std::string_view path);
+// unreadable file publishes an empty bank. True when the bank holds an
+// entry that is not empty.
+bool LoadQuestionBank(QuestionBank& bank, std::string_view path);
 
 }  // namespace yz
