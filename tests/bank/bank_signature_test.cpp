@@ -39,6 +39,8 @@ TEST(PublicKeyTest, ReadsP256PublicKeysOnly) {
   EXPECT_EQ(PublicKeyFromPem(crlf), trusted);
 
   const std::string point = std::string(*trusted);
+  std::string changed = pem;
+  changed[begin + 3] = '*';
   struct Case {
     const char* name;
     std::string pem;
@@ -48,7 +50,7 @@ TEST(PublicKeyTest, ReadsP256PublicKeysOnly) {
       {"a private key", Key("trusted-private.pem")},
       {"nothing", ""},
       {"no end line", pem.substr(0, pem.find("-----END"))},
-      {"a Base64 character changed", std::string(pem).replace(begin + 3, 1, "*")},
+      {"a Base64 character changed", changed},
       {"a byte short", "-----BEGIN PUBLIC KEY-----\n" +
                            EncodeBase64(PublicKeyDer(point).substr(0, PublicKeyDer(point).size() - 1)) +
                            "\n-----END PUBLIC KEY-----\n"},
