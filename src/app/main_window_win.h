@@ -53,6 +53,10 @@ class MainWindow {
   // What closing does: pause 50 ms handling events, then end the process
   // whatever workers still run. Tests replace it.
   std::function<void()> onClosed;
+  // Loads the bank file into the state's bank after an update replaced it,
+  // on the download's worker; false when it did not load, and the old bank
+  // comes back. Tests replace it.
+  std::function<bool(std::string_view bankPath)> loadBank;
 
  private:
   void OnCreated();
@@ -63,12 +67,17 @@ class MainWindow {
   // Loads the bank on a worker; a query typed while it loaded is searched
   // again on the loaded bank.
   void StartBankLoad();
-  // Shows the version check's outcome in 透明标签_版本: hidden when the page
-  // said nothing usable.
+  // Shows the version check's outcome in 透明标签_版本: 当前为最新版本 for
+  // the bank's own version, the offer for another one with a signed bank to
+  // download, hidden otherwise.
   void ShowVersionCheck(const VersionCheck& check);
   // A click on the version label: downloads the offered bank with the
-  // progress bar showing, handling events while it runs.
+  // progress bar showing, handling events while it runs. A failure says
+  // 更新失败，点我重试, why in the tool tip.
   void Update();
+  // Searches again and builds the near-match index, after an update loaded
+  // a bank on its worker.
+  void AfterBankLoad();
 
   AppState& state_;
   ui::Window window_;
@@ -89,8 +98,8 @@ class MainWindow {
   int hotKey_ = 0;
   bool homeRunning_ = false;  // a Home press during a Home run is ignored
   bool askingForSettings_ = false;
-  std::string downloadAddress_;  // the bank the page offers
-  bool offeringUpdate_ = false;  // the version label offers downloadAddress_
+  Announcement offered_;          // the bank the page offers
+  bool offeringUpdate_ = false;  // the version label offers it
   bool downloading_ = false;     // one download at a time
   OcrOutcome lastOcrOutcome_;
   std::uint64_t lastOcrRun_ = 0;
