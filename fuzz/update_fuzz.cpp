@@ -1,6 +1,7 @@
 // The bank update's decisions on arbitrary bytes: the check a downloaded
-// bank must pass, the announcement page and its address. No crash, and what
-// they accept keeps their promises.
+// bank must pass, the announcement page and its address, the signature's
+// formats. No crash, and what they accept keeps their promises: an address
+// they announce comes back from its page unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,8 +9,10 @@
 #include <string_view>
 
 #include "bank/bank_file.h"
+#include "bank/bank_signature.h"
 #include "bank/update.h"
 #include "fuzz_check.h"
+#include "toolkit/base64.h"
 #include "toolkit/text.h"
 #include "web/url.h"
 
@@ -23,13 +26,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      [&](std::string_view entry) { anyEntry = anyEntry || !entry.empty(); });
     Check(anyEntry);
   }
-  if (const auto announcement = yz::ReadAnnouncement(bytes)) {
+  for (const auto& announcement : {yz::ReadAnnouncement(bytes), yz::ReadAnnouncementPage(bytes)}) {
+    if (!announcement) continue;
     Check(!announcement->version.empty());
-    Check(yz::DownloadableAddress(announcement->address) == announcement->address);
+    Check(announcement->address.empty() || yz::AnnouncedAddress(announcement->address) == announcement->address);
+    Check(announcement->signature.empty() || announcement->signature.size() == yz::kSignatureBytes);
+  }
+  if (const auto announced = yz::AnnouncedAddress(bytes)) {
+    Check(yz::DownloadableAddress(*announced) == *announced);
+    Check(yz::AnnouncedAddress(*announced) == *announced);
+    const std::string signature(yz::kSignatureBytes, 's');
+    const auto read = yz::ReadAnnouncementPage(yz::AnnouncementText("1", *announced, signature));
+    Check(read && read->address == *announced && read->version == "1" && read->signature == signature);
   }
   if (const auto address = yz::DownloadableAddress(bytes)) {
     Check(yz::UpperCase(address->substr(0, 4)) == "HTTP");
     for (char c : *address) Check(static_cast<unsigned char>(c) > 0x20 && c != 0x7F);
+  }
+  if (const auto signature = yz::SignatureFromDer(bytes)) {
+    Check(signature->size() == yz::kSignatureBytes);
+    Check(yz::SignatureToDer(*signature) == bytes);  // DER has one spelling
+  }
+  if (const auto key = yz::PublicKeyFromPem(bytes)) Check(key->size() == yz::kPublicKeyBytes);
+  if (const auto decoded = yz::DecodeBase64(bytes)) {
+    std::string digits(bytes);
+    std::erase_if(digits, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    Check(yz::EncodeBase64(*decoded) == digits);
   }
   if (size >= 16) {
     std::int64_t progress, maximum;

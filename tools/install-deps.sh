@@ -3,7 +3,7 @@
 # are missing, so a second run installs nothing.
 set -eu
 packages="cmake ninja-build g++ clang libclang-rt-14-dev googletest libbenchmark-dev
-  python3 unicode-data nlohmann-json3-dev openssl rime-data-pinyin-simp
+  python3 unicode-data nlohmann-json3-dev openssl libssl-dev rime-data-pinyin-simp
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32
   wine64 xvfb xdotool fonts-wqy-microhei imagemagick

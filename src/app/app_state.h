@@ -21,6 +21,9 @@ struct AppState {
   // The page that announces new banks (the program sets kAnnouncementUrl);
   // empty: no version check.
   std::string announcementUrl;
+  // The PEM public key a downloaded bank's signature must verify against:
+  // the program sets the one built into it (kBankPublicKeyPem), tests their own.
+  std::string bankPublicKeyPem;
   std::atomic<std::uint64_t> ocrRuns = 0;  // OCR runs begun; the newest writes its outcome
 };
 

@@ -3,6 +3,7 @@
 
 #include "app/main_window_win.h"
 #include "bank/bank_load.h"
+#include "bank/bank_public_key.h"
 #include "capture/capture_settings.h"
 #include "skin/skin_host_win.h"
 #include "toolkit/files.h"
@@ -19,6 +20,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // "jtpz.txt" may name another announcement page (a maintainer's test page).
   const yz::CaptureSettings settings = yz::ReadCaptureSettings(yz::PathIn(state.runDirectory, yz::kCaptureSettingsFile));
   state.announcementUrl = yz::DownloadableAddress(settings.announcementUrl).value_or(std::string(yz::kAnnouncementUrl));
+  state.bankPublicKeyPem = yz::kBankPublicKeyPem;
   yz::ui::Initialize();
   static yz::MainWindow window(state);
   window.Load();

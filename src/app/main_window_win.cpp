@@ -18,9 +18,23 @@ using ui::kBlack;
 using ui::kLightGrey;
 using ui::kWhite;
 
-// The version label's two texts.
+// The version label's texts.
 constexpr std::string_view kNewBankOffer = "有新题库，点我更新";
 constexpr std::string_view kBankIsLatest = "当前为最新版本";
+constexpr std::string_view kUpdateFailed = "更新失败，点我重试";
+
+// Calls the function when it goes out of scope, however the scope is left.
+template <typename F>
+class OnExit {
+ public:
+  explicit OnExit(F f) : f_(std::move(f)) {}
+  ~OnExit() { f_(); }
+  OnExit(const OnExit&) = delete;
+  OnExit& operator=(const OnExit&) = delete;
+
+ private:
+  F f_;
+};
 
 ui::WindowLayout MainWindowLayout() {
   return {
@@ -71,6 +85,11 @@ MainWindow::MainWindow(AppState& state)
                .showRunning = [this](std::uint64_t run) { ShowOcrRunning(run); },
                .showOutcome = [this](std::uint64_t run, const OcrOutcome& outcome) { ShowOcrOutcome(run, outcome); }} {
   ocrSearch = [this] { RunOcrSearch(ocrHost_); };
+  loadBank = [this](std::string_view bankPath) {
+    const BankLoad load = LoadQuestionBank(state_.bank, bankPath);
+    ui::PostToUi([this, load] { OnBankLoaded(load); });
+    return load.state == BankFileState::kLoaded;
+  };
   onClosed = [] {
     ui::PauseProcessingEvents(50);
     ui::EndProcess(0);
@@ -114,11 +133,15 @@ void MainWindow::OnCreated() {
 }
 
 void MainWindow::ShowVersionCheck(const VersionCheck& check) {
-  // An unreachable page, or one without a version and an address, is no news.
+  // An unreachable page, or one without a version, is no news.
   if (!check.announcement) return;
-  downloadAddress_ = check.announcement->address;
-  // Any difference counts, in either direction: versions are texts.
-  offeringUpdate_ = check.announcement->version != check.localVersion;
+  // Any difference counts, in either direction: versions are texts. Another
+  // version is offered only with a bank the tool may download: an address
+  // and a signature.
+  const bool latest = check.announcement->version == check.localVersion;
+  if (!latest && !check.announcement->OffersBank()) return;
+  offered_ = *check.announcement;
+  offeringUpdate_ = !latest;
   versionLabel_.SetText(offeringUpdate_ ? kNewBankOffer : kBankIsLatest);
   versionLabel_.SetVisible(true);
 }
@@ -131,22 +154,37 @@ void MainWindow::Update() {
   progressBar_.SetProgress(0, kProgressMaximum, 0);
   UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   DownloadResult result = DownloadResult::kFailed;
-  const bool started = done && StartWorker([&, address = downloadAddress_, bankPath = state_.bankPath] {
-    result = DownloadBank(address, bankPath, [this](int position) {
-      ui::PostToUi([this, position] { progressBar_.SetProgress(0, kProgressMaximum, position); });
-    });
-    SetEvent(done.get());
+  BankDownload download{
+      .announcement = offered_,
+      .publicKeyPem = state_.bankPublicKeyPem,
+      .progress =
+          [this](int position) {
+            ui::PostToUi([this, position] { progressBar_.SetProgress(0, kProgressMaximum, position); });
+          },
+      .loadBank = [this, bankPath = state_.bankPath] { return loadBank(bankPath); }};
+  const bool started = done && StartWorker([&, download = std::move(download), bankPath = state_.bankPath] {
+    // However the worker ends, the window stops waiting.
+    const OnExit signal([&done] { SetEvent(done.get()); });
+    result = DownloadBank(download, bankPath);
   });
   if (started) ui::WaitProcessingEvents(done.get());
   ui::ProcessPendingEvents();  // the last progress the worker posted
   downloading_ = false;
+  if (result == DownloadResult::kReplaced || result == DownloadResult::kRestored ||
+      result == DownloadResult::kNotRestored) {
+    AfterBankLoad();
+  }
   // A failed download keeps the old bank, the window at its taller height and
   // the offer: another click tries again.
-  if (result != DownloadResult::kReplaced) return;
+  if (result != DownloadResult::kReplaced) {
+    versionLabel_.SetText(kUpdateFailed);
+    versionLabel_.SetToolTip(DownloadFailureDetail(result));
+    return;
+  }
   window_.SetHeight(kHeight);
   offeringUpdate_ = false;
   versionLabel_.SetText(kBankIsLatest);
-  StartBankLoad();
+  versionLabel_.SetToolTip("");
 }
 
 void MainWindow::AskForCaptureSettings() {
@@ -211,6 +249,10 @@ bool MainWindow::SearchBoxesEmpty() const {
 void MainWindow::ShowBankLine() {
   resultBox_.SetText(bankLoad_.ticket ? BankLoadLine(bankLoad_) : std::string());
   resultBox_.SetToolTip(bankLoad_.ticket ? BankLoadDetail(bankLoad_, state_.bankPath) : std::string());
+}
+
+void MainWindow::AfterBankLoad() {
+  StartWorker([this] { state_.bank.Snapshot()->NearIndex(); });
 }
 
 void MainWindow::StartSearch(ui::Control& box) {

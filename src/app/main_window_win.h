@@ -59,6 +59,10 @@ class MainWindow {
   // What closing does: pause 50 ms handling events, then end the process
   // whatever workers still run. Tests replace it.
   std::function<void()> onClosed;
+  // Loads the bank file into the state's bank after an update replaced it,
+  // on the download's worker; false when it did not load, and the old bank
+  // comes back. Tests replace it.
+  std::function<bool(std::string_view bankPath)> loadBank;
 
  private:
   void OnCreated();
@@ -74,12 +78,17 @@ class MainWindow {
   // The result box says which bank is loaded, or what is wrong with its
   // file; empty while the first load runs.
   void ShowBankLine();
-  // Shows the version check's outcome in 透明标签_版本: hidden when the page
-  // said nothing usable.
+  // Shows the version check's outcome in 透明标签_版本: 当前为最新版本 for
+  // the bank's own version, the offer for another one with a signed bank to
+  // download, hidden otherwise.
   void ShowVersionCheck(const VersionCheck& check);
   // A click on the version label: downloads the offered bank with the
-  // progress bar showing, handling events while it runs.
+  // progress bar showing, handling events while it runs. A failure says
+  // 更新失败，点我重试, why in the tool tip.
   void Update();
+  // Builds the near-match index after an update loaded a bank on its worker;
+  // the load itself posts what the result box shows.
+  void AfterBankLoad();
 
   AppState& state_;
   ui::Window window_;
@@ -100,8 +109,8 @@ class MainWindow {
   int hotKey_ = 0;
   bool homeRunning_ = false;  // a Home press during a Home run is ignored
   bool askingForSettings_ = false;
-  std::string downloadAddress_;  // the bank the page offers
-  bool offeringUpdate_ = false;  // the version label offers downloadAddress_
+  Announcement offered_;          // the bank the page offers
+  bool offeringUpdate_ = false;  // the version label offers it
   bool downloading_ = false;     // one download at a time
   BankLoad bankLoad_;  // the newest published load; ticket 0 before the first
   OcrOutcome lastOcrOutcome_;

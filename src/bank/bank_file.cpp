@@ -116,7 +116,12 @@ std::string BankFileProblem(std::string_view fileBytes) {
     if (!hex) bad = "item " + std::to_string(itemNumber) + " of the payload is not a hexadecimal byte";
   });
   if (!bad.empty()) return bad;
-  const std::string plain = DecodeBankFile(fileBytes);
+  // The tool reads the text up to its first zero byte: a bank with one
+  // inside would load cut short there, without a word.
+  const std::string plain = UnscrambleBank(payload, kBankKey);
+  if (const size_t zero = plain.find('\0'); zero != std::string::npos) {
+    return "the payload decodes to a zero byte at byte " + std::to_string(zero + 1) + ", where the bank would end";
+  }
   bool anyEntry = false;
   ForEachPiece(plain, kEntrySeparator, [&](std::string_view entry) { anyEntry = anyEntry || !entry.empty(); });
   if (!anyEntry) return "the payload holds no entry";

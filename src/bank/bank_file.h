@@ -38,8 +38,9 @@ std::string EncodeBankFile(std::string_view plain, std::string_view version);
 
 // Why a file is not a bank the tool can use, or empty when it is one: a
 // "tk：" field ended by "#", every item of it one or two hexadecimal digits,
-// whose payload decodes to entries that are not all empty. (A server that
-// answers an error page, a cut connection or an empty file fail here.)
+// whose payload decodes to entries that are not all empty and holds no zero
+// byte, which would end the bank there. (A server that answers an error
+// page, a cut connection or an empty file fail here.)
 std::string BankFileProblem(std::string_view fileBytes);
 
 }  // namespace yz

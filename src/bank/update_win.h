@@ -1,7 +1,9 @@
 // The bank update on Windows: the version check against the announcement
-// page, and the download that replaces the bank only with a bank.
+// page, and the download that replaces the bank only with the announced,
+// signed bank, keeping the old one until the new one has loaded.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,27 +18,45 @@ namespace yz {
 // stranger can ever answer for it.
 inline constexpr std::string_view kAnnouncementUrl = "http://bbs.yanzhou.example/thread-10870471-1-1.html";
 
+// The page arrives within this, however slowly it trickles in.
+inline constexpr int kAnnouncementDeadlineMs = 20 * 1000;
+// A bank download ends within this, whether bytes still come or not: the
+// largest bank the tool takes at about 2.5 Mbit/s.
+inline constexpr int kBankDownloadDeadlineMs = 15 * 60 * 1000;
+
+// The file beside the bank that holds a download until it is checked, and
+// the old bank after a replace.
+inline constexpr std::string_view kBankDownloadSuffix = ".download";
+inline constexpr std::string_view kBankBackupSuffix = ".bak";
+
 struct VersionCheck {
   std::string localVersion;                 // the bank file's "版本：" field
   std::optional<Announcement> announcement;  // nothing when the page said nothing usable
 };
 
-// Reads the local version and fetches the page. Blocks: run it on a worker.
+// Reads the local version and the page's first kLongestAnnouncementPage
+// bytes within kAnnouncementDeadlineMs. Blocks: run it on a worker.
 VersionCheck CheckBankVersion(std::string_view bankPath, std::string_view pageUrl);
 
-enum class DownloadResult {
-  kReplaced,       // the bank file now holds the download
-  kFailed,         // nothing arrived, or the download broke off
-  kNotABank,       // something arrived, but not a bank the tool can read
-  kNotReplaceable, // the bank file could not be replaced
+struct BankDownload {
+  Announcement announcement{};  // the bank's address, version and signature
+  std::string publicKeyPem{};   // the key the signature must verify against: the exe's own
+  // Receives 0 to 1000 on the download's thread.
+  std::function<void(int position)> progress{};
+  // Loads the bank file once the download has replaced it; false when it
+  // did not load. Called again after the old bank is back.
+  std::function<bool()> loadBank{};
+  std::uint64_t largest = kLargestBankFile;
+  int deadlineMs = kBankDownloadDeadlineMs;
 };
 
-// Downloads address through the system's URL download service into a
-// temporary file beside the bank file, and moves it over the bank in one
-// step when it is a bank; otherwise the old bank stays as it was and the
-// temporary file goes. A missing folder is made. progress receives 0 to
-// 1000 on the downloading thread. Blocks: run it on a worker.
-DownloadResult DownloadBank(std::string_view address, std::string_view bankPath,
-                            const std::function<void(int position)>& progress);
+// Downloads the announced bank through the system's URL download service
+// into bankPath + ".download", bounded by the size cap and the deadline,
+// and checks it (CheckDownloadedBank, the signature with the system's own
+// cryptography). A bank that passes is flushed to disk and replaces the bank
+// file, the old one kept as bankPath + ".bak"; when it does not load, the
+// old one comes back from there. The ".download" file is gone afterwards
+// whatever happened; a missing folder is made. Blocks: run it on a worker.
+DownloadResult DownloadBank(const BankDownload& download, std::string_view bankPath);
 
 }  // namespace yz

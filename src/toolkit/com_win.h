@@ -14,13 +14,14 @@
 
 namespace yz {
 
-// CoInitialize for the guard's lifetime. It uninitialises only what it
-// initialised: after S_OK or S_FALSE, never after RPC_E_CHANGED_MODE, where
-// the thread already belongs to the multi-threaded apartment. Declare it
-// before the COM pointers it serves, so they are released first.
+// CoInitializeEx for the guard's lifetime, in a single-threaded apartment
+// unless told otherwise. It uninitialises only what it initialised: after
+// S_OK or S_FALSE, never after RPC_E_CHANGED_MODE, where the thread already
+// belongs to the other kind of apartment. Declare it before the COM pointers
+// it serves, so they are released first.
 class ComInit {
  public:
-  ComInit() : result_(CoInitialize(nullptr)) {}
+  explicit ComInit(DWORD model = COINIT_APARTMENTTHREADED) : result_(CoInitializeEx(nullptr, model)) {}
   ~ComInit() {
     if (SUCCEEDED(result_)) CoUninitialize();
   }

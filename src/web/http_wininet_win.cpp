@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include "toolkit/unique_win.h"
@@ -23,12 +24,39 @@ std::optional<DWORD> NumberHeader(HINTERNET request, DWORD query) {
   return value;
 }
 
+// The request's time-outs: each step's, and no longer than what is left
+// until the deadline.
+class Timeouts {
+ public:
+  explicit Timeouts(const WinInetOptions& options)
+      : step_(TimeoutMilliseconds(std::max(options.timeoutSeconds, 1))),
+        deadline_(options.deadlineMs > 0 ? GetTickCount64() + static_cast<ULONGLONG>(options.deadlineMs) : 0) {}
+
+  bool Expired() const { return deadline_ != 0 && GetTickCount64() >= deadline_; }
+
+  // Sets the time-outs of the next step on the request, where WinINet
+  // honours them.
+  void Apply(HINTERNET request, std::initializer_list<DWORD> which) const {
+    DWORD timeout = step_;
+    if (deadline_ != 0) {
+      const ULONGLONG now = GetTickCount64();
+      timeout = static_cast<DWORD>(std::min<ULONGLONG>(timeout, now < deadline_ ? deadline_ - now : 1));
+    }
+    for (DWORD option : which) InternetSetOptionA(request, option, &timeout, sizeof timeout);
+  }
+
+ private:
+  DWORD step_;
+  ULONGLONG deadline_;
+};
+
 }  // namespace
 
 std::string HttpFetchWinInet(std::string_view url, const WinInetOptions& options, WinInetOutputs* out) {
   WinInetOutputs ignored;
   WinInetOutputs& o = out ? *out : ignored;
   o = {};
+  const Timeouts timeouts(options);
   const auto failed = [&] {
     o.systemError = GetLastError();
     return std::string();
@@ -47,28 +75,55 @@ std::string HttpFetchWinInet(std::string_view url, const WinInetOptions& options
   UniqueInternet request(HttpOpenRequestA(connection.get(), "GET", path.c_str(), "HTTP/1.1", nullptr, nullptr, flags, 0));
   if (!request) return failed();
   // WinINet honours the receive time-out only when it is set on the request.
-  DWORD timeout = TimeoutMilliseconds(std::max(options.timeoutSeconds, 1));
-  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
-    InternetSetOptionA(request.get(), option, &timeout, sizeof timeout);
-  }
+  timeouts.Apply(request.get(),
+                 {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT});
   const std::string headers = WinInetRequestHeaders(url);
-  if (!HttpSendRequestA(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()), nullptr, 0)) return failed();
+  if (!HttpSendRequestA(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()), nullptr, 0)) {
+    o.timedOut = timeouts.Expired();
+    return failed();
+  }
   o.statusCode = static_cast<int>(NumberHeader(request.get(), HTTP_QUERY_STATUS_CODE).value_or(0));
 
   std::string body;
   char buffer[1024];
   bool broken = false;
   for (;;) {
-    DWORD read = 0;
-    if (!InternetReadFile(request.get(), buffer, sizeof buffer, &read)) {
+    // A server that sends a byte now and then never lets one wait time out:
+    // the deadline is checked between the pieces too.
+    if (timeouts.Expired()) {
+      o.timedOut = broken = true;
+      break;
+    }
+    timeouts.Apply(request.get(), {INTERNET_OPTION_RECEIVE_TIMEOUT});
+    // InternetReadFile waits until it has filled what it was asked for:
+    // ask only for what has arrived.
+    DWORD available = 0;
+    if (!InternetQueryDataAvailable(request.get(), &available, 0, 0)) {
       o.systemError = GetLastError();
+      o.timedOut = timeouts.Expired();
+      broken = true;
+      break;
+    }
+    if (available == 0) break;
+    // One byte past maxBytes tells whether the body goes on.
+    DWORD wanted = std::min<DWORD>(available, sizeof buffer);
+    if (options.maxBytes > 0) wanted = static_cast<DWORD>(std::min<size_t>(wanted, options.maxBytes + 1 - body.size()));
+    DWORD read = 0;
+    if (!InternetReadFile(request.get(), buffer, wanted, &read)) {
+      o.systemError = GetLastError();
+      o.timedOut = timeouts.Expired();
       broken = true;
     }
     if (read == 0) break;
     body.append(buffer, read);
+    if (options.maxBytes > 0 && body.size() > options.maxBytes) {
+      body.resize(options.maxBytes);
+      o.cut = true;
+      break;
+    }
   }
   const std::optional<DWORD> announced = NumberHeader(request.get(), HTTP_QUERY_CONTENT_LENGTH);
-  o.complete = o.statusCode != 0 && !broken && (!announced || body.size() >= *announced);
+  o.complete = o.statusCode != 0 && !broken && !o.cut && (!announced || body.size() >= *announced);
   return body;
 }
 

@@ -2,6 +2,7 @@
 // update check reads the announcement page with it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,11 +12,19 @@ struct WinInetOptions {
   // Bounds connecting, sending and each wait for data (also under Wine,
   // which ignores the receive time-out unless it is set on the request).
   int timeoutSeconds = 30;
+  // Bounds the whole request, from connecting to the last byte, however
+  // slowly the bytes trickle in; 0: only the steps are bounded.
+  int deadlineMs = 0;
+  // The body is read up to this many bytes and the rest left unread; 0:
+  // all of it.
+  size_t maxBytes = 0;
 };
 
 struct WinInetOutputs {
   int statusCode = 0;     // 0 when no response arrived
   bool complete = false;  // the response arrived, with all of its announced body
+  bool cut = false;       // the body went on past maxBytes: the first maxBytes came
+  bool timedOut = false;  // the deadline ended the request
   // The system's error code (GetLastError) of the call that failed, 0 when
   // none did.
   unsigned long systemError = 0;

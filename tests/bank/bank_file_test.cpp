@@ -119,6 +119,9 @@ TEST(BankFileProblemTest, AcceptsOnlyWholeBanks) {
       {"an item that is no byte", "版本：1#tk：4A,ZZ,4B#"},
       {"an item too long", "版本：1#tk：4A,123#"},
       {"an empty item", "版本：1#tk：4A,,4B#"},
+      // The tool would read the bank only up to the zero byte.
+      {"a zero byte inside", EncodeBankFile(std::string("问题一？答案：甲#\0问题二？答案：乙", 34), "1")},
+      {"a zero byte at the end", EncodeBankFile(std::string("问题一？答案：甲\0", 17), "1")},
   };
   for (const Case& c : bad) EXPECT_NE(BankFileProblem(c.file), "") << c.name;
 }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bank/bank_file.h"
 #include "bank/search.h"
+#include "toolkit/files.h"
 
 namespace yz {
 namespace {
@@ -69,6 +71,31 @@ TEST(QuestionBankTest, AnOlderLoadDoesNotReplaceANewerBank) {
   EXPECT_TRUE(bank.Publish(fast, BankSnapshot::FromPlainText("新#题")));
   EXPECT_FALSE(bank.Publish(slow, BankSnapshot::FromPlainText("旧")));
   EXPECT_EQ(bank.Snapshot()->size(), 2u);
+}
+
+// The load says whether the file held a bank: an update restores the old
+// one when the new one does not load.
+TEST(QuestionBankTest, ALoadSaysWhetherItFoundEntries) {
+  struct Case {
+    const char* name;
+    std::string file;  // empty: no file
+    bool loads;
+  } cases[] = {
+      {"a bank", EncodeBankFile("题目？ 答案：甲#题目？ 答案：乙", "1"), true},
+      {"a bank with empty entries too", EncodeBankFile("##题目？ 答案：甲#", "1"), true},
+      {"only separators", EncodeBankFile("###", "1"), false},
+      {"an error page", "<html>404</html>", false},
+      {"no file", "", false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = RunDirectory() + "/loaded-bank.txt";
+    std::remove(path.c_str());
+    if (!c.file.empty()) {
+      ASSERT_TRUE(WriteWholeFile(path, c.file));
+    }
+    QuestionBank bank;
+    EXPECT_EQ(LoadQuestionBank(bank, path).state == BankFileState::kLoaded, c.loads) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The version check and the bank download in the main window, against a
-// local page and local banks: which offer shows, what a download changes,
-// and that no bad download ever touches the working bank.
+// The version check and the bank download, in the main window and on their
+// own, against a local page and local banks signed with the build tree's
+// keys: which offer shows, what a download changes, and that no download
+// that is not the announced, signed bank ever touches the working bank.
 #include "bank/update_win.h"
 
 #include <windows.h>
@@ -9,14 +10,17 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "app/main_window_win.h"
 #include "bank/bank_file.h"
+#include "support/bank_signing_win.h"
 #include "support/desktop_win.h"
 #include "support/main_window_fixture_win.h"
 #include "support/server_test_win.h"
+#include "toolkit/base64.h"
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
 
@@ -28,6 +32,16 @@ using test::WaitFor;
 constexpr char kPagePath[] = "/thread-10870471-1-1.html";
 const std::string kOldPlain = "旧题库里的题目？ 答案：旧#长江发源于哪座山脉？ 答案：唐古拉山脉";
 const std::string kNewPlain = "新题库独有的题目？ 答案：新#长江发源于哪座山脉？ 答案：唐古拉山脉";
+const std::string kNewBank = EncodeBankFile(kNewPlain, "2026.12.2");
+
+bool Exists(const std::string& gbkPath) { return std::filesystem::exists(std::filesystem::path(ToUtf16(gbkPath, CodePage::kGbk))); }
+
+// The page's lines for a bank, as `tkbank announce` prints them.
+std::string PageFor(const std::string& version, const std::string& address, const std::string& signedBank,
+                    const std::string& pair = "trusted") {
+  return "<html><body><p>版本=" + version + "#</p><p>地址=" + address + "#</p><p>签名=" +
+         EncodeBase64(test::SignWithTestKey(signedBank, pair)) + "#</p></body></html>";
+}
 
 class UpdateTest : public test::ServerTest {
  protected:
@@ -41,6 +55,7 @@ class UpdateTest : public test::ServerTest {
     state_.runDirectory = folder_;
     state_.bankPath = PathIn(folder_, "库\\tk.txt");
     state_.announcementUrl = Url(kPagePath);
+    state_.bankPublicKeyPem = test::TestPublicKeyPem();
     oldBank_ = EncodeBankFile(kOldPlain, "2026.12.1");
     ASSERT_TRUE(WriteWholeFile(state_.bankPath, oldBank_));
   }
@@ -53,9 +68,9 @@ class UpdateTest : public test::ServerTest {
   static void Page(const std::string& gbk) {
     ASSERT_TRUE(server().SetRoute({.path = kPagePath, .body = GbkToUtf8(gbk)}));
   }
-  // An announcement of the version, downloading /new.txt.
-  static void Announce(const std::string& version) {
-    Page("<html><body><p>版本=" + version + "#</p><p>地址=" + Url("/new.txt") + "#</p></body></html>");
+  // An announcement of the version, downloading /new.txt, signed for the bank.
+  static void Announce(const std::string& version, const std::string& signedBank = kNewBank) {
+    Page(PageFor(version, Url("/new.txt"), signedBank));
   }
   // Loads the window and waits for its version check to have ended.
   void Start() {
@@ -81,6 +96,14 @@ class UpdateTest : public test::ServerTest {
   }
   int BarPosition() { return static_cast<int>(window_["进度条1"].Send(PBM_GETPOS)); }
   void Click() { Label().Send(WM_LBUTTONDOWN, MK_LBUTTON, 0); }
+  // The entries the result box shows for the text.
+  std::string Search(const std::string& text) {
+    window_["编辑框_手动搜索"].SetText(text);
+    ui::PauseProcessingEvents(300);
+    return window_["编辑框2"].Text();
+  }
+  std::string Backup() { return state_.bankPath + std::string(kBankBackupSuffix); }
+  std::string Part() { return state_.bankPath + std::string(kBankDownloadSuffix); }
 
   std::string folder_ = test::NewTempFolder(L"更新测试");
   std::string oldBank_;
@@ -89,24 +112,33 @@ class UpdateTest : public test::ServerTest {
   MainWindow& window_ = app_->window;
 };
 
-TEST_F(UpdateTest, TheOfferFollowsTheVersions) {
+TEST_F(UpdateTest, TheOfferFollowsTheVersionsAndTheSignature) {
+  const std::string newAddress = Url("/new.txt");
   struct Case {
     const char* name;
-    std::string local, announced;
+    std::string local, page;
     const char* label;  // nullptr: hidden
   } cases[] = {
-      {"equal", "2026.12.1", "2026.12.1", "当前为最新版本"},
-      {"newer announced", "1.2", "1.10", "有新题库，点我更新"},
-      {"older announced", "1.2", "1.1", "有新题库，点我更新"},
-      {"no local version", "", "1.0", "有新题库，点我更新"},
+      {"equal", "2026.12.1", PageFor("2026.12.1", newAddress, kNewBank), "当前为最新版本"},
+      {"newer announced", "1.2", PageFor("1.10", newAddress, kNewBank), "有新题库，点我更新"},
+      {"older announced", "1.2", PageFor("1.1", newAddress, kNewBank), "有新题库，点我更新"},
+      {"no local version", "", PageFor("1.0", newAddress, kNewBank), "有新题库，点我更新"},
+      {"another version without a signature", "1.2", "<p>版本=1.3#</p><p>地址=" + newAddress + "#</p>", nullptr},
+      {"another version with a broken signature", "1.2",
+       "<p>版本=1.3#</p><p>地址=" + newAddress + "#</p><p>签名=c2lnbmF0dXJl#</p>", nullptr},
+      {"equal, without a signature", "1.2", "<p>版本=1.2#</p><p>地址=" + newAddress + "#</p>", "当前为最新版本"},
+      {"equal, with an address the tool does not download", "1.2", "<p>版本=1.2#</p><p>地址=file:///C:/tk.txt#</p>",
+       "当前为最新版本"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(server().Reset());
     ASSERT_TRUE(WriteWholeFile(state_.bankPath, EncodeBankFile(kOldPlain, c.local)));
-    Announce(c.announced);
+    Page(c.page);
     Start();
-    EXPECT_TRUE(Label().Visible()) << c.name;
-    EXPECT_EQ(Label().Text(), c.label) << c.name;
+    EXPECT_EQ(Label().Visible(), c.label != nullptr) << c.name;
+    if (c.label) {
+      EXPECT_EQ(Label().Text(), c.label) << c.name;
+    }
     window_.window().Destroy();
   }
 }
@@ -135,39 +167,59 @@ TEST_F(UpdateTest, APageThatSaysNothingUsableShowsNothing) {
   EXPECT_FALSE(Label().Visible());
 }
 
-TEST_F(UpdateTest, APercentEncodedPageReadsLikeAPlainOne) {
+// Pages as forums serve them: percent-encoded markers, GBK, a stray byte
+// that is no UTF-8, a long thread whose first post holds the markers.
+TEST_F(UpdateTest, PagesAsForumsServeThem) {
   std::string encoded;
-  for (unsigned char c : GbkToUtf8("版本=7#地址=")) {
+  for (unsigned char c : GbkToUtf8(PageFor("7", Url("/new.txt"), kNewBank))) {
     char hex[4];
     std::snprintf(hex, sizeof hex, "%%%02X", c);
     encoded += hex;
   }
-  Page(encoded + Url("/new.txt") + "%23");
-  Start();
-  EXPECT_EQ(Label().Text(), "有新题库，点我更新");
+  const std::string page = GbkToUtf8(PageFor("7", Url("/new.txt"), kNewBank));
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* label;  // nullptr: hidden
+  } cases[] = {
+      {"percent-encoded", encoded, "有新题库，点我更新"},
+      {"GBK", PageFor("7", Url("/new.txt"), kNewBank), "有新题库，点我更新"},
+      {"a stray 0xFF", "<p>\xFF</p>" + page, "有新题库，点我更新"},
+      {"a long thread", page + std::string(300 * 1024, 'x'), "有新题库，点我更新"},
+      // The page is read up to 64 KB: markers further down are not seen.
+      {"markers after 64 KB", std::string(64 * 1024, 'x') + page, nullptr},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(server().Reset());
+    ASSERT_TRUE(server().SetRoute({.path = kPagePath, .body = c.body}));
+    Start();
+    EXPECT_EQ(Label().Visible(), c.label != nullptr) << c.name;
+    if (c.label) {
+      EXPECT_EQ(Label().Text(), c.label) << c.name;
+    }
+    window_.window().Destroy();
+  }
 }
 
-TEST_F(UpdateTest, AGbkPageIsReadToo) {
-  ASSERT_TRUE(server().SetRoute({.path = kPagePath, .body = "<p>版本=2026.12.1#</p><p>地址=" + Url("/new.txt") + "#</p>"}));
-  Start();
-  EXPECT_EQ(Label().Text(), "当前为最新版本");
-}
-
-TEST_F(UpdateTest, AGoodDownloadReplacesAndReloadsTheBank) {
+// A signed update from end to end: the page, the download, the check, the
+// replace that keeps the old bank as "tk.txt.bak", the new bank searched.
+TEST_F(UpdateTest, ASignedDownloadReplacesAndReloadsTheBank) {
   for (const char* length : {"auto", "none"}) {
     ASSERT_TRUE(server().Reset());
     ASSERT_TRUE(WriteWholeFile(state_.bankPath, oldBank_));
     Announce("2026.12.2");
-    ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = EncodeBankFile(kNewPlain, "2026.12.2"),
-                                   .contentLength = length}));
+    ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank, .contentLength = length}));
     Start();
     EXPECT_TRUE(WaitFor([&] { return window_["编辑框2"].Text() == "题库 2026.12.1，共 2 题"; })) << length;
     Click();
     EXPECT_EQ(Label().Text(), "当前为最新版本") << length;
     // The result box names the bank now loaded.
     EXPECT_TRUE(WaitFor([&] { return window_["编辑框2"].Text() == "题库 2026.12.2，共 2 题"; })) << length;
+    EXPECT_EQ(Label().ToolTip(), "") << length;
     EXPECT_EQ(Height(), window_.window().Scale(398)) << length;
-    EXPECT_EQ(ReadWholeFile(state_.bankPath), EncodeBankFile(kNewPlain, "2026.12.2")) << length;
+    EXPECT_EQ(ReadWholeFile(state_.bankPath), kNewBank) << length;
+    EXPECT_EQ(ReadWholeFile(Backup()), oldBank_) << length;
+    EXPECT_FALSE(Exists(Part())) << length;
     // With a length the bar climbs to the end; without one it has nothing to show.
     EXPECT_EQ(BarPosition(), std::string(length) == "auto" ? 1000 : 0) << length;
     window_["编辑框_手动搜索"].SetText("新题库独有");
@@ -179,54 +231,106 @@ TEST_F(UpdateTest, AGoodDownloadReplacesAndReloadsTheBank) {
   }
 }
 
-TEST_F(UpdateTest, ABadDownloadLeavesTheOldBank) {
-  const std::string newBank = EncodeBankFile(kNewPlain, "2026.12.2");
+TEST_F(UpdateTest, ABadDownloadLeavesTheOldBankByteForByte) {
+  std::string tampered = kNewBank;
+  const size_t digit = tampered.rfind(',') + 1;
+  tampered[digit] = tampered[digit] == '0' ? '1' : '0';
+  ASSERT_EQ(BankFileProblem(tampered), "");
+  const std::string otherVersion = EncodeBankFile(kNewPlain, "2026.12.3");
   struct Case {
     const char* name;
+    std::string page;
     test::TestRoute route;
+    const char* why;  // in the tool tip
   } cases[] = {
-      {"404 with a body", {.path = "/new.txt", .status = "404 Not Found", .body = "<html>no such file</html>"}},
-      {"an HTML page", {.path = "/new.txt", .body = "<html><body>登录后下载</body></html>"}},
-      {"a truncated bank", {.path = "/new.txt", .body = newBank.substr(0, newBank.size() / 2)}},
-      {"cut mid-way", {.path = "/new.txt", .body = newBank, .cutAfter = static_cast<long>(newBank.size() / 2)}},
-      {"no reply", {.path = "/new.txt", .closeWithoutReply = true}},
+      {"a tampered bank", PageFor("2026.12.2", Url("/new.txt"), kNewBank), {.path = "/new.txt", .body = tampered},
+       "签名不符"},
+      {"signed with another key", PageFor("2026.12.2", Url("/new.txt"), kNewBank, "other"),
+       {.path = "/new.txt", .body = kNewBank}, "签名不符"},
+      {"another version, signed", PageFor("2026.12.2", Url("/new.txt"), otherVersion),
+       {.path = "/new.txt", .body = otherVersion}, "不是公告的版本"},
+      {"404 with a body", PageFor("2026.12.2", Url("/new.txt"), kNewBank),
+       {.path = "/new.txt", .status = "404 Not Found", .body = "<html>no such file</html>"}, "签名不符"},
+      {"an HTML page, signed", PageFor("2026.12.2", Url("/new.txt"), "<html><body>登录后下载</body></html>"),
+       {.path = "/new.txt", .body = "<html><body>登录后下载</body></html>"}, "不是题库"},
+      {"a truncated bank", PageFor("2026.12.2", Url("/new.txt"), kNewBank),
+       {.path = "/new.txt", .body = kNewBank.substr(0, kNewBank.size() / 2)}, "签名不符"},
+      {"cut mid-way", PageFor("2026.12.2", Url("/new.txt"), kNewBank),
+       {.path = "/new.txt", .body = kNewBank, .cutAfter = static_cast<long>(kNewBank.size() / 2)}, "原题库未改动"},
+      {"no reply", PageFor("2026.12.2", Url("/new.txt"), kNewBank), {.path = "/new.txt", .closeWithoutReply = true},
+       "下载失败"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(server().Reset());
-    Announce("2026.12.2");
+    Page(c.page);
     ASSERT_TRUE(server().SetRoute(c.route));
     Start();
     Click();
     EXPECT_EQ(ReadWholeFile(state_.bankPath), oldBank_) << c.name;
-    EXPECT_EQ(Label().Text(), "有新题库，点我更新") << c.name;
+    EXPECT_EQ(Label().Text(), "更新失败，点我重试") << c.name;
+    EXPECT_NE(Label().ToolTip().find(c.why), std::string::npos) << c.name << ": " << Label().ToolTip();
     EXPECT_EQ(Height(), window_.window().Scale(432)) << c.name;
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(ToUtf16(state_.bankPath + ".download", CodePage::kGbk))))
-        << c.name;
+    EXPECT_FALSE(Exists(Part())) << c.name;
+    EXPECT_FALSE(Exists(Backup())) << c.name;
+    EXPECT_TRUE(Search("旧题库").starts_with("旧题库里的题目")) << c.name;
+    // The offer stands: another click tries again.
+    const int before = Downloads();
+    Click();
+    EXPECT_EQ(Downloads(), before + 1) << c.name;
+    window_.window().Destroy();
+  }
+}
+
+// A new bank that replaced the old one but does not load (or whose load
+// throws) gives the old one back, and the label says so.
+TEST_F(UpdateTest, ANewBankThatDoesNotLoadGivesBackTheOldOne) {
+  for (const bool throws : {false, true}) {
+    ASSERT_TRUE(server().Reset());
+    ASSERT_TRUE(WriteWholeFile(state_.bankPath, oldBank_));
+    Announce("2026.12.2");
+    ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank}));
+    Start();
+    int loads = 0;
+    window_.loadBank = [&](std::string_view path) {
+      ++loads;
+      if (ReadWholeFile(path) == kNewBank) {
+        if (throws) throw std::bad_alloc();
+        return false;
+      }
+      return LoadQuestionBank(state_.bank, path).state == BankFileState::kLoaded;
+    };
+    Click();
+    EXPECT_EQ(loads, 2) << throws;
+    EXPECT_EQ(ReadWholeFile(state_.bankPath), oldBank_) << throws;
+    EXPECT_EQ(Label().Text(), "更新失败，点我重试") << throws;
+    EXPECT_EQ(Label().ToolTip(), "新题库无法载入，已恢复原题库") << throws;
+    EXPECT_FALSE(Exists(Part())) << throws;
+    EXPECT_TRUE(Search("旧题库").starts_with("旧题库里的题目")) << throws;
     window_.window().Destroy();
   }
 }
 
 TEST_F(UpdateTest, ASecondClickDuringADownloadAsksForNothing) {
   Announce("2026.12.2");
-  const std::string newBank = EncodeBankFile(kNewPlain, "2026.12.2");
-  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = newBank, .throttleBytes = 64, .throttleIntervalMs = 100}));
+  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank, .throttleBytes = 64, .throttleIntervalMs = 100}));
   Start();
   // Both clicks wait in the queue; the second arrives while the first downloads.
   PostMessageW(Label().hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
   PostMessageW(Label().hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
   ASSERT_TRUE(WaitFor([&] { return Label().Text() == "当前为最新版本"; }, 30000));
   EXPECT_EQ(Downloads(), 1);
-  EXPECT_EQ(ReadWholeFile(state_.bankPath), newBank);
+  EXPECT_EQ(ReadWholeFile(state_.bankPath), kNewBank);
 }
 
 TEST_F(UpdateTest, AMissingFolderIsMade) {
   std::filesystem::remove_all(std::filesystem::path(ToUtf16(PathIn(folder_, "库"), CodePage::kGbk)));
   Announce("2026.12.2");
-  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = EncodeBankFile(kNewPlain, "2026.12.2")}));
+  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank}));
   window_.Load();
   ASSERT_TRUE(WaitFor([&] { return Label().Visible(); }));
   Click();
-  EXPECT_EQ(ReadWholeFile(state_.bankPath), EncodeBankFile(kNewPlain, "2026.12.2"));
+  EXPECT_EQ(ReadWholeFile(state_.bankPath), kNewBank);
+  EXPECT_EQ(Label().Text(), "当前为最新版本");
 }
 
 // The real program closed while it downloads keeps the bank it had.
@@ -237,8 +341,7 @@ TEST_F(UpdateTest, TheRealExeClosedMidDownloadKeepsItsBank) {
                 folder / L"yanzhou.exe");
   ASSERT_TRUE(WriteWholeFile(PathIn(folder_, "jtpz.txt"), "公告：" + Url(kPagePath) + "*"));
   Announce("2026.12.2");
-  const std::string newBank = EncodeBankFile(kNewPlain, "2026.12.2");
-  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = newBank, .throttleBytes = 16, .throttleIntervalMs = 200}));
+  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank, .throttleBytes = 16, .throttleIntervalMs = 200}));
 
   test::Program program(folder / L"yanzhou.exe");
   HWND offer = nullptr;
@@ -251,6 +354,101 @@ TEST_F(UpdateTest, TheRealExeClosedMidDownloadKeepsItsBank) {
   ui::PauseProcessingEvents(500);
   EXPECT_TRUE(program.Close());
   EXPECT_EQ(ReadWholeFile(state_.bankPath), oldBank_);
+}
+
+// DownloadBank on its own, for what the window cannot reach: its bounds, the
+// backup across two updates, a bank another program holds.
+class DownloadBankTest : public test::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    ASSERT_TRUE(WriteWholeFile(bankPath_, oldBank_));
+  }
+  void TearDown() override { std::filesystem::remove_all(std::filesystem::path(ToUtf16(folder_, CodePage::kGbk))); }
+
+  BankDownload Request(const std::string& bank, const std::string& version = "2026.12.2") {
+    return {.announcement = {.version = version, .address = Url("/new.txt"), .signature = test::SignWithTestKey(bank)},
+            .publicKeyPem = test::TestPublicKeyPem()};
+  }
+
+  std::string folder_ = test::NewTempFolder(L"下载测试");
+  std::string bankPath_ = PathIn(folder_, "tk.txt");
+  std::string oldBank_ = EncodeBankFile(kOldPlain, "2026.12.1");
+};
+
+TEST_F(DownloadBankTest, TheSizeCapAndTheDeadlineEndIt) {
+  const std::string big = EncodeBankFile(std::string(20000, 'a'), "2026.12.2");
+  struct Case {
+    const char* name;
+    test::TestRoute route;
+    std::uint64_t largest;
+    int deadlineMs;
+    DownloadResult result;
+  } cases[] = {
+      {"larger than announced", {.path = "/new.txt", .body = big}, 10000, 60000, DownloadResult::kTooLarge},
+      {"larger, no length", {.path = "/new.txt", .body = big, .contentLength = "none"}, 10000, 60000,
+       DownloadResult::kTooLarge},
+      {"larger, chunked", {.path = "/new.txt", .body = big, .chunked = true}, 10000, 60000, DownloadResult::kTooLarge},
+      {"a trickle", {.path = "/new.txt", .body = big, .throttleBytes = 100, .throttleIntervalMs = 200}, kLargestBankFile,
+       1500, DownloadResult::kTimedOut},
+      {"a silent server", {.path = "/new.txt", .neverAnswer = true}, kLargestBankFile, 1500, DownloadResult::kTimedOut},
+      {"silent after the headers", {.path = "/new.txt", .body = big, .throttleBytes = 10, .throttleIntervalMs = 60000},
+       kLargestBankFile, 1500, DownloadResult::kTimedOut},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(server().SetRoute(c.route));
+    BankDownload request = Request(big);
+    request.largest = c.largest;
+    request.deadlineMs = c.deadlineMs;
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(DownloadBank(request, bankPath_), c.result) << c.name;
+    // Bounded: no server holds it far past its deadline.
+    EXPECT_LT(GetTickCount64() - start, 15000u) << c.name;
+    EXPECT_EQ(ReadWholeFile(bankPath_), oldBank_) << c.name;
+    EXPECT_FALSE(Exists(bankPath_ + ".download")) << c.name;
+  }
+  // Within both, the same bank is taken.
+  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = big}));
+  BankDownload request = Request(big);
+  request.largest = big.size();
+  EXPECT_EQ(DownloadBank(request, bankPath_), DownloadResult::kReplaced);
+}
+
+TEST_F(DownloadBankTest, EachReplaceKeepsTheBankBeforeIt) {
+  const std::string second = EncodeBankFile(kNewPlain + "#第三题？ 答案：丙", "2026.12.3");
+  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank}));
+  EXPECT_EQ(DownloadBank(Request(kNewBank), bankPath_), DownloadResult::kReplaced);
+  EXPECT_EQ(ReadWholeFile(bankPath_ + ".bak"), oldBank_);
+  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = second}));
+  EXPECT_EQ(DownloadBank(Request(second, "2026.12.3"), bankPath_), DownloadResult::kReplaced);
+  EXPECT_EQ(ReadWholeFile(bankPath_), second);
+  EXPECT_EQ(ReadWholeFile(bankPath_ + ".bak"), kNewBank);
+}
+
+TEST_F(DownloadBankTest, ABankThatDoesNotLoadComesBackFromTheBackup) {
+  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank}));
+  std::vector<std::string> loaded;
+  BankDownload request = Request(kNewBank);
+  request.loadBank = [&] {
+    loaded.push_back(ReadWholeFile(bankPath_));
+    return loaded.size() > 1;
+  };
+  EXPECT_EQ(DownloadBank(request, bankPath_), DownloadResult::kRestored);
+  EXPECT_EQ(loaded, (std::vector<std::string>{kNewBank, oldBank_}));
+  EXPECT_EQ(ReadWholeFile(bankPath_), oldBank_);
+  EXPECT_FALSE(Exists(bankPath_ + ".download"));
+}
+
+TEST_F(DownloadBankTest, ABankAnotherProgramHoldsStaysAsItWas) {
+  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank}));
+  // Opened without FILE_SHARE_DELETE, as an editor might hold it.
+  const HANDLE held = CreateFileW(std::filesystem::path(ToUtf16(bankPath_, CodePage::kGbk)).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(DownloadBank(Request(kNewBank), bankPath_), DownloadResult::kNotReplaceable);
+  CloseHandle(held);
+  EXPECT_EQ(ReadWholeFile(bankPath_), oldBank_);
+  EXPECT_FALSE(Exists(bankPath_ + ".download"));
 }
 
 }  // namespace

@@ -3,14 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 
+#ifdef _WIN32
+#include "support/bank_signing_win.h"
+#else
+#include <sys/stat.h>
+#endif
+
 #include "bank/bank_file.h"
+#include "bank/bank_signature.h"
 #include "bank/near_match.h"
 #include "bank/question_bank.h"
 #include "bank/search.h"
+#include "bank/update.h"
+#include "tkbank/signing.h"
+#include "toolkit/base64.h"
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
 #include "toolkit/text.h"
@@ -109,19 +121,119 @@ TEST(TkbankTest, SearchMarksTheOptionOfAQueryWithOptions) {
   }
 }
 
-// check and announce use the tool's own acceptance of a downloaded bank.
-TEST(TkbankTest, CheckAndAnnounceForPublishing) {
+// The build tree's key pairs (tests/support/make-test-bank-keys.sh).
+std::string KeyPath(const std::string& name) { return GbkToUtf8(std::string(YZ_TEST_BANK_KEYS) + "/" + name); }
+
+// r and s over the bytes with a build-tree key, as `tkbank sign` makes them:
+// OpenSSL natively; in tkbank.exe's build, which cannot sign, the system's
+// cryptography.
+std::string SignedWith(std::string_view bytes, const std::string& pair = "trusted") {
+#ifdef _WIN32
+  return test::SignWithTestKey(bytes, pair);
+#else
+  return SignBytes(bytes, KeyPath(pair + "-private.pem")).signature;
+#endif
+}
+
+// Writes the signature file `tkbank sign` would write beside the bank.
+void WriteSignature(const std::string& bankName, const std::string& pair = "trusted") {
+  ASSERT_TRUE(WriteWholeFile(GbkPath(bankName + ".sig"), EncodeBase64(SignedWith(ReadWholeFile(GbkPath(bankName)), pair)) + "\n"));
+}
+
+std::string TrustedKey() { return *PublicKeyFromPem(ReadWholeFile(std::string(YZ_TEST_BANK_KEYS) + "/trusted-public.pem")); }
+
+TEST(TkbankTest, KeygenWritesAKeyPairAndNeverOverwritesOne) {
+  std::remove(GbkPath("made-private.pem").c_str());
+  std::remove(GbkPath("made-public.pem").c_str());
+  const std::vector<std::string> keygen = {"keygen", "--key", Utf8Path("made-private.pem"), "--public-key",
+                                           Utf8Path("made-public.pem")};
+  const Outcome made = Tkbank(keygen);
+  if (!CanSign()) {
+    EXPECT_EQ(made.code, 2);
+    EXPECT_NE(made.err.find("cannot sign"), std::string::npos) << made.err;
+    GTEST_SKIP() << "this build checks signatures only";
+  }
+  ASSERT_EQ(made.code, 0) << made.err;
+  const std::string privateKey = ReadWholeFile(GbkPath("made-private.pem"));
+  const std::optional<std::string> publicKey = PublicKeyFromPem(ReadWholeFile(GbkPath("made-public.pem")));
+  ASSERT_TRUE(publicKey);
+#ifndef _WIN32
+  struct stat info {};
+  ASSERT_EQ(stat(GbkPath("made-private.pem").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
+  // What the new private key signs, the new public key checks.
+  const std::string bank = ReadWholeFile(GbkPath(kSampleBank));
+  const Signature signature = SignBytes(bank, Utf8Path("made-private.pem"));
+  ASSERT_EQ(signature.error, "");
+  EXPECT_EQ(signature.publicKey, *publicKey);
+  EXPECT_TRUE(VerifySignature(bank, signature.signature, *publicKey));
+  // A second keygen over the same files changes nothing.
+  const Outcome again = Tkbank(keygen);
+  EXPECT_EQ(again.code, 2);
+  EXPECT_NE(again.err.find("never overwritten"), std::string::npos) << again.err;
+  EXPECT_EQ(ReadWholeFile(GbkPath("made-private.pem")), privateKey);
+}
+
+// check, sign and announce use the tool's own acceptance of a downloaded
+// bank, and announce checks the signature as the tool will.
+TEST(TkbankTest, CheckSignAndAnnounceForPublishing) {
   const Outcome check = Tkbank({"check", Utf8Path(kSampleBank)});
   EXPECT_EQ(check.code, 0) << check.err;
   EXPECT_NE(check.out.find("60 entries"), std::string::npos) << check.out;
-  const std::string version = BankFileVersion(ReadWholeFile(GbkPath(kSampleBank)));
-  const Outcome announce = Tkbank({"announce", Utf8Path(kSampleBank), "--url", "https://example.com/banks/tk.txt"});
-  EXPECT_EQ(announce.code, 0) << announce.err;
-  EXPECT_EQ(announce.out, GbkToUtf8("版本=" + version + "#\r\n地址=https://example.com/banks/tk.txt#\r\n"));
 
   const std::string bank = ReadWholeFile(GbkPath(kSampleBank));
+  ASSERT_TRUE(WriteWholeFile(GbkPath("publish.txt"), bank));
+  std::remove(GbkPath("publish.txt.sig").c_str());
+  if (CanSign()) {
+    const Outcome sign = Tkbank({"sign", Utf8Path("publish.txt"), "--key", KeyPath("trusted-private.pem")});
+    ASSERT_EQ(sign.code, 0) << sign.err;
+    EXPECT_NE(sign.out.find("publish.txt.sig"), std::string::npos) << sign.out;
+  } else {
+    WriteSignature("publish.txt");
+  }
+  const std::vector<std::string> announce = {"announce", Utf8Path("publish.txt"), "--url",
+                                             "https://example.com/banks/tk.txt", "--public-key",
+                                             KeyPath("trusted-public.pem")};
+  const Outcome announced = Tkbank(announce);
+  ASSERT_EQ(announced.code, 0) << announced.err;
+  const std::string version = BankFileVersion(bank);
+  const std::string signature = *DecodeBase64(ReadWholeFile(GbkPath("publish.txt.sig")));
+  EXPECT_EQ(announced.out, GbkToUtf8("版本=" + version + "#\r\n地址=https://example.com/banks/tk.txt#\r\n签名=" +
+                                     EncodeBase64(signature) + "#\r\n"));
+  // The tool reads the page it makes and takes the bank it announces; not
+  // a bank changed by a byte.
+  const auto page = ReadAnnouncementPage(announced.out);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->version, version);
+  EXPECT_EQ(page->address, "https://example.com/banks/tk.txt");
+  const SignatureCheck verify = [](std::string_view bytes, std::string_view s) {
+    return VerifySignature(bytes, s, TrustedKey());
+  };
+  EXPECT_EQ(CheckDownloadedBank(bank, *page, verify), std::nullopt);
+  // Still a bank, one byte of its text changed.
+  std::string tampered = bank;
+  const size_t digit = tampered.rfind(',') + 1;
+  tampered[digit] = tampered[digit] == '0' ? '1' : '0';
+  ASSERT_EQ(BankFileProblem(tampered), "");
+  EXPECT_EQ(CheckDownloadedBank(tampered, *page, verify), DownloadResult::kBadSignature);
+
+  // Refusals: nothing is printed for the page.
   ASSERT_TRUE(WriteWholeFile(GbkPath("cut.txt"), bank.substr(0, bank.size() / 2)));
   ASSERT_TRUE(WriteWholeFile(GbkPath("page.txt"), "<html>404</html>"));
+  ASSERT_TRUE(WriteWholeFile(GbkPath("other.txt"), bank));
+  WriteSignature("other.txt", "other");
+  ASSERT_TRUE(WriteWholeFile(GbkPath("changed.txt"), bank));
+  WriteSignature("changed.txt");
+  ASSERT_TRUE(WriteWholeFile(GbkPath("changed.txt"), tampered));
+  ASSERT_TRUE(WriteWholeFile(GbkPath("unsigned.txt"), bank));
+  std::remove(GbkPath("unsigned.txt.sig").c_str());
+  const auto announcing = [&](const std::string& name, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"announce", Utf8Path(name), "--url", "https://example.com/tk.txt"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const std::vector<std::string> trusted = {"--public-key", KeyPath("trusted-public.pem")};
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -129,17 +241,54 @@ TEST(TkbankTest, CheckAndAnnounceForPublishing) {
       {{"check", Utf8Path("cut.txt")}, "closing"},
       {{"check", Utf8Path("page.txt")}, "no"},
       {{"check", Utf8Path("missing.txt")}, "empty"},
-      {{"announce", Utf8Path(kSampleBank)}, "--url"},
-      {{"announce", Utf8Path(kSampleBank), "--url", "ftp://example.com/tk.txt"}, "http://"},
-      {{"announce", Utf8Path(kSampleBank), "--url", "https://example.com/a b.txt"}, "http://"},
-      {{"announce", Utf8Path(kSampleBank), "--url", "https://example.com/tk.txt#v2"}, "#"},
-      {{"announce", Utf8Path("cut.txt"), "--url", "https://example.com/tk.txt"}, "closing"},
+      {{"sign", Utf8Path("publish.txt")}, "--key"},
+      {{"announce", Utf8Path("publish.txt")}, "--url"},
+      {{"announce", Utf8Path("publish.txt"), "--url", "ftp://example.com/tk.txt"}, "http://"},
+      {{"announce", Utf8Path("publish.txt"), "--url", "https://example.com/a\tb.txt"}, "control"},
+      {announcing("cut.txt", trusted), "closing"},
+      {announcing("unsigned.txt", trusted), "tkbank sign"},
+      {announcing("other.txt", trusted), "does not verify"},
+      {announcing("changed.txt", trusted), "does not verify"},
+      // This build trusts the repository's key, whose private half nobody has.
+      {announcing("publish.txt"), "this build's key"},
+      {announcing("publish.txt", {"--public-key", KeyPath("rsa-public.pem")}), "no P-256 public key"},
   };
+  if (!CanSign()) {
+    cases[3] = {{"sign", Utf8Path("publish.txt"), "--key", KeyPath("trusted-private.pem")}, "cannot sign"};
+  }
   for (const auto& c : cases) {
     const Outcome run = Tkbank(c.args);
     EXPECT_EQ(run.code, 2) << c.args[1];
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args[1] << ": " << run.err;
     EXPECT_EQ(run.out, "");
+  }
+}
+
+// Every address announce accepts comes back from its page as it announced
+// it; one it had to escape, it names.
+TEST(TkbankTest, AnnouncedAddressesComeBackFromThePage) {
+  ASSERT_TRUE(WriteWholeFile(GbkPath("round.txt"), ReadWholeFile(GbkPath(kSampleBank))));
+  WriteSignature("round.txt");
+  struct Case {
+    std::string url;
+    std::string announced;
+  } cases[] = {
+      {"https://example.com/banks/tk-2026.12.2.txt", "https://example.com/banks/tk-2026.12.2.txt"},
+      {"http://example.com/tk.txt?v=2&x=%41", "http://example.com/tk.txt?v=2&x=%41"},
+      {"http://example.com/new%20bank.txt", "http://example.com/new%20bank.txt"},
+      {"http://example.com/new bank.txt", "http://example.com/new%20bank.txt"},
+      {"http://example.com/tk#2.txt", "http://example.com/tk%232.txt"},
+      {"http://example.com/100%.txt", "http://example.com/100%25.txt"},
+      {GbkToUtf8("http://example.com/题库.txt"), "http://example.com/%E9%A2%98%E5%BA%93.txt"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run =
+        Tkbank({"announce", Utf8Path("round.txt"), "--url", c.url, "--public-key", KeyPath("trusted-public.pem")});
+    ASSERT_EQ(run.code, 0) << c.url << ": " << run.err;
+    const auto page = ReadAnnouncementPage(run.out);
+    ASSERT_TRUE(page) << c.url;
+    EXPECT_EQ(page->address, c.announced) << c.url;
+    EXPECT_EQ(run.err.find(c.announced) != std::string::npos, c.announced != c.url) << c.url << ": " << run.err;
   }
 }
 

@@ -96,6 +96,43 @@ TEST_F(WinInetTest, TimeOutHoldsAgainstASilentServer) {
   EXPECT_TRUE(out.complete);
 }
 
+// The announcement page's bounds: its first bytes up to a cap, and a
+// deadline over the whole request, however the server dawdles.
+TEST_F(WinInetTest, ACapAndADeadlineBoundTheRead) {
+  WinInetOutputs out;
+  const std::string big = HttpFetchWinInet(Url("/big"), {.maxBytes = 65536}, &out);
+  EXPECT_EQ(big.size(), 65536u);
+  EXPECT_EQ(static_cast<unsigned char>(big[65535]), 65535 % 251);
+  EXPECT_TRUE(out.cut);
+  EXPECT_FALSE(out.complete);
+  ASSERT_TRUE(server().SetRoute({.path = "/exact", .body = std::string(1000, 'e')}));
+  EXPECT_EQ(HttpFetchWinInet(Url("/exact"), {.maxBytes = 1000}, &out).size(), 1000u);
+  EXPECT_FALSE(out.cut);
+  EXPECT_TRUE(out.complete);
+
+  struct Case {
+    const char* name;
+    test::TestRoute route;
+  } cases[] = {
+      // Each piece comes well within the time-out of a step: only the deadline ends it.
+      {"a trickle", {.path = "/dawdle", .body = std::string(100, 't'), .throttleBytes = 1, .throttleIntervalMs = 200}},
+      {"no reply", {.path = "/dawdle", .body = "late", .delayMs = 20000}},
+      {"silent after the first bytes", {.path = "/dawdle", .body = "abcdefgh", .throttleBytes = 4, .throttleIntervalMs = 20000}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(server().SetRoute(c.route));
+    const ULONGLONG start = GetTickCount64();
+    HttpFetchWinInet(Url("/dawdle"), {.timeoutSeconds = 30, .deadlineMs = 1500}, &out);
+    EXPECT_TRUE(out.timedOut) << c.name;
+    EXPECT_FALSE(out.complete) << c.name;
+    EXPECT_LT(GetTickCount64() - start, 6000u) << c.name;
+  }
+  ASSERT_TRUE(server().SetRoute({.path = "/dawdle", .body = "soon", .delayMs = 200}));
+  EXPECT_EQ(HttpFetchWinInet(Url("/dawdle"), {.deadlineMs = 5000}, &out), "soon");
+  EXPECT_TRUE(out.complete);
+  EXPECT_FALSE(out.timedOut);
+}
+
 TEST_F(WinInetTest, Https) {
   WinInetOutputs out;
   EXPECT_TRUE(HttpFetchWinInet(server().HttpsUrl() + "/echo?s=1", {}, &out).starts_with("GET /echo?s=1 HTTP/1.1"));

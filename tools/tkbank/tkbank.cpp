@@ -5,17 +5,20 @@
 #include <string_view>
 
 #include "bank/bank_file.h"
+#include "bank/bank_public_key.h"
+#include "bank/bank_signature.h"
 #include "bank/near_match.h"
 #include "bank/question_bank.h"
 #include "bank/search.h"
 #include "bank/update.h"
 #include "ocr/framed_question.h"
 #include "ocr/option_mark.h"
+#include "tkbank/signing.h"
+#include "toolkit/base64.h"
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
 #include "toolkit/pinyin.h"
 #include "toolkit/text.h"
-#include "web/url.h"
 
 namespace yz {
 namespace {
@@ -31,7 +34,13 @@ constexpr std::string_view kUsage =
     "  tkbank key TEXT                               the pinyin-initials key the search compares with\n"
     "  tkbank info tk.txt                            version, entries and sizes\n"
     "  tkbank check tk.txt                           exit 0 when the tool accepts it as a download\n"
-    "  tkbank announce tk.txt --url URL              the announcement page's text for that bank\n";
+    "  tkbank keygen --key PRIVATE.pem --public-key PUBLIC.pem\n"
+    "                                                a new key pair for signing banks\n"
+    "  tkbank sign tk.txt --key PRIVATE.pem [-o SIG] the bank's signature, into tk.txt.sig\n"
+    "  tkbank announce tk.txt --url URL [--signature SIG] [--public-key PUBLIC.pem]\n"
+    "                                                the announcement page's text for that bank, once\n"
+    "                                                its signature verifies against the key the tool\n"
+    "                                                trusts (this build's, or PUBLIC.pem)\n";
 
 class BadInput {
  public:
@@ -91,7 +100,7 @@ std::string FromTerminal(std::string_view utf8, std::string_view what) {
 // with "-" (a line read from the screen may: "-- 作者").
 struct Parsed {
   std::vector<std::string> positional;
-  std::optional<std::string> version, output, url;
+  std::optional<std::string> version, output, url, key, publicKey, signature;
   bool gbk = false, all = false;
 };
 
@@ -124,6 +133,15 @@ Parsed Parse(const std::vector<std::string>& args, std::string_view allowed) {
     } else if (a == "--url") {
       allow("url");
       parsed.url = value();
+    } else if (a == "--key") {
+      allow("key");
+      parsed.key = value();
+    } else if (a == "--public-key") {
+      allow("public");
+      parsed.publicKey = value();
+    } else if (a == "--signature") {
+      allow("signature");
+      parsed.signature = value();
     } else if (a == "--gbk") {
       allow("gbk");
       parsed.gbk = true;
@@ -219,16 +237,66 @@ int Check(const Parsed& p, std::ostream& out) {
   return 0;
 }
 
-int Announce(const Parsed& p, std::ostream& out) {
+int Keygen(const Parsed& p, std::ostream& out) {
+  ExpectPositional(p, 0);
+  if (!p.key || !p.publicKey) throw BadInput("keygen needs --key PRIVATE.pem and --public-key PUBLIC.pem");
+  if (const std::string error = MakeKeyPair(*p.key, *p.publicKey); !error.empty()) throw BadInput(error);
+  out << "wrote the private key " << *p.key << " (keep it off the repository and off shared machines)\n"
+      << "and the public key " << *p.publicKey << " (build the tool with -DYZ_BANK_PUBLIC_KEY=" << *p.publicKey
+      << ")\n";
+  return 0;
+}
+
+// The file beside the bank that holds its signature, unless named.
+std::string SignaturePath(const Parsed& p, const std::optional<std::string>& named) {
+  return named ? *named : p.positional[0] + ".sig";
+}
+
+int Sign(const Parsed& p, std::ostream& out) {
+  ExpectPositional(p, 1);
+  if (!p.key) throw BadInput("sign needs --key PRIVATE.pem");
+  // Only what the tool would accept is worth a signature.
+  const std::string bank = AcceptedBank(p.positional[0]);
+  const Signature signed_ = SignBytes(bank, *p.key);
+  if (!signed_.error.empty()) throw BadInput(signed_.error);
+  if (!VerifySignature(bank, signed_.signature, signed_.publicKey)) throw BadInput("the new signature does not verify");
+  const std::string path = SignaturePath(p, p.output);
+  if (!WriteWholeFile(GbkPath(path), EncodeBase64(signed_.signature) + "\n")) throw BadInput("cannot write " + path);
+  out << "signed " << p.positional[0] << " (version " << ToTerminal(BankFileVersion(bank)) << ") into " << path << "\n";
+  return 0;
+}
+
+// The public key the signature must verify against: the file named, or the
+// one this build trusts, as the tool built alongside it does.
+std::string TrustedPublicKey(const Parsed& p) {
+  const std::string pem = p.publicKey ? ReadWholeFile(GbkPath(*p.publicKey)) : std::string(kBankPublicKeyPem);
+  const std::string name = p.publicKey ? *p.publicKey : "this build's key (YZ_BANK_PUBLIC_KEY)";
+  const std::optional<std::string> key = PublicKeyFromPem(pem);
+  if (!key) throw BadInput(name + " is no P-256 public key in PEM");
+  return *key;
+}
+
+int Announce(const Parsed& p, std::ostream& out, std::ostream& err) {
   ExpectPositional(p, 1);
   if (!p.url) throw BadInput("announce needs --url URL");
-  const std::optional<std::string> url = DownloadableAddress(*p.url);
-  if (!url || url->find('#') != std::string::npos) {
-    throw BadInput("--url: the tool downloads only http:// and https:// addresses without spaces, control characters or \"#\"");
-  }
-  const std::string version = BankFileVersion(AcceptedBank(p.positional[0]));
+  const std::string given = FromTerminal(*p.url, "--url");
+  const std::optional<std::string> url = AnnouncedAddress(given);
+  if (!url) throw BadInput("--url: the tool downloads only http:// and https:// addresses without control characters");
+  const std::string bank = AcceptedBank(p.positional[0]);
+  const std::string version = BankFileVersion(bank);
   if (version.empty()) throw BadInput(p.positional[0] + " has no version; pack it with --version");
-  out << ToTerminal(AnnouncementText(version, *url));
+  const std::string signaturePath = SignaturePath(p, p.signature);
+  const std::optional<std::string> signature = DecodeBase64(ReadWholeFile(GbkPath(signaturePath)));
+  if (!signature || signature->size() != kSignatureBytes) {
+    throw BadInput(signaturePath + " holds no signature; make it with tkbank sign");
+  }
+  if (!VerifySignature(bank, *signature, TrustedPublicKey(p))) {
+    throw BadInput("the signature in " + signaturePath + " does not verify against " +
+                   (p.publicKey ? *p.publicKey : std::string("this build's key (YZ_BANK_PUBLIC_KEY)")) +
+                   ": the tool would refuse this bank (another key, or the bank changed after signing)");
+  }
+  out << ToTerminal(AnnouncementText(version, *url, *signature));
+  if (*url != Trim(given, " \t\r\n")) err << "tkbank: note: the address is announced as " << *url << "\n";
   return 0;
 }
 
@@ -272,7 +340,9 @@ int RunTkbank(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (command == "key") return Key(Parse(args, ""), out);
     if (command == "info") return Info(Parse(args, ""), out);
     if (command == "check") return Check(Parse(args, ""), out);
-    if (command == "announce") return Announce(Parse(args, "url"), out);
+    if (command == "keygen") return Keygen(Parse(args, "key public"), out);
+    if (command == "sign") return Sign(Parse(args, "key output"), out);
+    if (command == "announce") return Announce(Parse(args, "url signature public"), out, err);
     if (command == "--help" || command == "-h" || command == "help") {
       out << kUsage;
       return 0;
