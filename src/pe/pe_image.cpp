@@ -215,9 +215,23 @@ Error ReadTlsCallbacks(std::span<const std::uint8_t> image, const Headers& heade
   const DataDirectory dir = headers.directories[kTlsDirectory];
   if (dir.rva == 0) return Error::kOk;
   const unsigned width = headers.PointerSize();
-  // StartAddressOfRawData, EndAddressOfRawData, AddressOfIndex, AddressOfCallBacks.
+  // StartAddressOfRawData, EndAddressOfRawData, AddressOfIndex,
+  // AddressOfCallBacks, then SizeOfZeroFill.
   const std::uint64_t arrayField = dir.rva + 3 * width;
-  if (!Inside(arrayField, width, image.size())) return Error::kTlsOutsideImage;
+  if (!Inside(dir.rva, 4 * width + 4, image.size())) return Error::kTlsOutsideImage;
+  const std::uint64_t templateStart = ReadPointer(image, dir.rva, headers.is64);
+  const std::uint64_t templateEnd = ReadPointer(image, dir.rva + width, headers.is64);
+  std::uint32_t zeroFill = 0;
+  std::memcpy(&zeroFill, image.data() + dir.rva + 4 * width, sizeof zeroFill);
+  if (templateEnd != templateStart) {
+    const std::uint64_t from = templateStart - base, size = templateEnd - templateStart;
+    if (templateEnd < templateStart || !Inside(from, size, image.size())) return Error::kTlsOutsideImage;
+    if (size > 2u * width) return Error::kStaticTls;
+    for (std::uint64_t k = 0; k < size; ++k) {
+      if (image[from + k] != 0) return Error::kStaticTls;
+    }
+  }
+  if (zeroFill != 0) return Error::kStaticTls;
   const std::uint64_t array = ReadPointer(image, arrayField, headers.is64);
   if (array == 0) return Error::kOk;
   const std::uint64_t arrayRva = array - base;  // wraps to a huge value below the base

@@ -54,6 +54,9 @@ std::optional<BmpGeometry> ReadBmpGeometry(std::string_view file) {
   if (file.size() < kBmpHeaderBytes || file[0] != 'B' || file[1] != 'M') return std::nullopt;
   if (GetLittleEndian(file, 10, 4) != kBmpHeaderBytes || GetLittleEndian(file, 14, 4) != 40) return std::nullopt;
   if (GetLittleEndian(file, 26, 2) != 1 || GetLittleEndian(file, 30, 4) != 0) return std::nullopt;
+  // A colour table announced (biClrUsed) would be read from past the header
+  // by whoever draws the picture: the tool's files have none.
+  if (GetLittleEndian(file, 46, 4) != 0) return std::nullopt;
   const auto width = static_cast<std::int32_t>(GetLittleEndian(file, 18, 4));
   const auto height = static_cast<std::int32_t>(GetLittleEndian(file, 22, 4));
   const std::optional<BmpGeometry> g = PlanBmp(width, height, static_cast<int>(GetLittleEndian(file, 28, 2)));

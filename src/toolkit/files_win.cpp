@@ -9,6 +9,12 @@
 #include "toolkit/wide_win.h"
 
 namespace yz {
+namespace {
+
+// The new contents of a file being replaced, beside it.
+constexpr wchar_t kPartSuffix[] = L".part";
+
+}  // namespace
 
 std::string RunDirectory() {
   std::wstring path(MAX_PATH, L'\0');
@@ -29,10 +35,26 @@ FileContents ReadFileContents(std::string_view path) {
   const auto failed = [](ReadFailure failure) { return FileContents{.bytes = {}, .failure = failure}; };
   const std::wstring wide = WidePath(path);
   if (wide.empty()) return failed(path.empty() ? ReadFailure::kMissing : ReadFailure::kUnreadable);
-  UniqueFile file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  // Shared for deleting too, so that a replace of the file never fails for
+  // a reader (see WriteWholeFile).
+  DWORD error = ERROR_SUCCESS;
+  const auto open = [&] {
+    UniqueFile opened(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    error = opened ? ERROR_SUCCESS : GetLastError();
+    return opened;
+  };
+  UniqueFile file = open();
+  // A replace may leave no file of the name for a moment (Wine's does, for
+  // many); while the new contents wait beside it, the file is coming back.
+  const std::wstring part = wide + kPartSuffix;
+  for (int wait = 0; !file && wait < 100 && error == ERROR_FILE_NOT_FOUND &&
+                     GetFileAttributesW(part.c_str()) != INVALID_FILE_ATTRIBUTES;
+       ++wait) {
+    Sleep(2);
+    file = open();
+  }
   if (!file) {
-    const DWORD error = GetLastError();
     const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     return failed(missing ? ReadFailure::kMissing : ReadFailure::kUnreadable);
   }
@@ -55,7 +77,7 @@ FileContents ReadFileContents(std::string_view path) {
 bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   const std::wstring wide = WidePath(path);
   if (wide.empty()) return false;
-  const std::wstring temp = wide + L".part";
+  const std::wstring temp = wide + kPartSuffix;
   {
     // No sharing: nobody reads a half-written file, and a second writer fails.
     UniqueFile file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -74,11 +96,20 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
       return false;
     }
   }
-  if (!MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileW(temp.c_str());
-    return false;
+  // The new contents take the old file's place in one step. ReplaceFileW
+  // does so while others read the file (it is read with FILE_SHARE_DELETE),
+  // where moving over it is refused.
+  if (ReplaceFileW(wide.c_str(), temp.c_str(), nullptr, 0, nullptr, nullptr)) return true;
+  const DWORD error = GetLastError();
+  // No file to replace yet; or the old one is gone and the new one could not
+  // take its name: it is moved there.
+  if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+       error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) &&
+      MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
   }
-  return true;
+  DeleteFileW(temp.c_str());
+  return false;
 }
 
 }  // namespace yz

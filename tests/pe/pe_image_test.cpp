@@ -31,7 +31,9 @@ constexpr std::uint32_t kFunctions = 0x2040, kNames = 0x2060, kNameOrdinals = 0x
 constexpr std::uint32_t kDllName = 0x2100, kAddName = 0x2110, kForwarder = 0x2120, kForwardedName = 0x2140,
                         kMultiplyName = 0x2180;
 constexpr std::uint32_t kImports = 0x2200, kLookup = 0x2240, kLibraryName = 0x2280, kHintName = 0x2290;
-constexpr std::uint32_t kTls = 0x2300;
+constexpr std::uint32_t kTls = 0x2300, kTlsData = 0x3800;
+// Where the malformed images are mapped: away from their preferred bases.
+constexpr std::uint64_t kMoved32 = 0x00400000, kMoved64 = 0x7FF612340000;
 constexpr std::uint32_t kRelocations = 0x2400;
 constexpr std::uint32_t kAddressTable = 0x3000, kGlobalPointer = 0x3020, kGlobal = 0x3028, kTlsArray = 0x3040;
 constexpr std::uint16_t kImportOrdinal = 7;
@@ -79,6 +81,13 @@ struct Image {
   std::uint32_t directory(unsigned d) const { return optional() + (is64 ? 112 : 96) + 8 * d; }
   std::uint32_t section(unsigned i) const { return optional() + Get<std::uint16_t>(fileHeader() + 16) + 40 * i; }
   std::uint64_t preferredBase() const { return is64 ? kBase64 : kBase32; }
+  // The base the malformed images are mapped at.
+  std::uint64_t moved() const { return is64 ? kMoved64 : kMoved32; }
+  // A TLS template of size zero bytes at rva, its addresses as moved.
+  void Template(std::uint32_t rva, std::uint32_t size) {
+    PutPointer(kTls, moved() + rva);
+    PutPointer(kTls + width(), moved() + rva + size);
+  }
   unsigned width() const { return is64 ? 8 : 4; }
   std::uint64_t ordinalFlag() const { return is64 ? std::uint64_t{1} << 63 : std::uint64_t{1} << 31; }
 
@@ -252,7 +261,6 @@ Mapped Map(const Image& image, std::uint64_t base = 0) {
   return Map(image.bytes, image.is64 ? Machine::kAmd64 : Machine::kI386, base ? base : image.preferredBase(), imports);
 }
 
-constexpr std::uint64_t kMoved32 = 0x00400000, kMoved64 = 0x7FF612340000;
 
 TEST(PeImageTest, MapsAWellFormedImageAtItsPreferredBase) {
   for (bool is64 : {false, true}) {
@@ -469,6 +477,20 @@ const Case kCases[] = {
      Error::kTlsOutsideImage},
     {"TLS callback outside the image", [](Image& i) { i.PutPointer(kTlsArray, i.preferredBase() + kImageSize); },
      Error::kTlsOutsideImage},
+    // Data per thread, which no loader of the tool sets up. The template's
+    // addresses are written as moved: no relocation lists them.
+    {"TLS template holding data", [](Image& i) { i.Template(kTlsData, 8); i.bytes[kTlsData + 3] = 7; },
+     Error::kStaticTls},
+    {"TLS template longer than two pointers", [](Image& i) { i.Template(kTlsData, 2 * i.width() + 1); },
+     Error::kStaticTls},
+    {"TLS zero fill", [](Image& i) { i.Put<std::uint32_t>(kTls + 4 * i.width(), 16); }, Error::kStaticTls},
+    {"TLS template past the image", [](Image& i) { i.Template(kImageSize - 4, 8); }, Error::kTlsOutsideImage},
+    {"TLS template ending before it starts",
+     [](Image& i) {
+       i.PutPointer(kTls, i.moved() + kTlsData + 8);
+       i.PutPointer(kTls + i.width(), i.moved() + kTlsData);
+     },
+     Error::kTlsOutsideImage},
 
     // What the format allows, which the loader must accept.
     {"optional header longer than its 16 directories",
@@ -498,6 +520,14 @@ const Case kCases[] = {
      [](Image& i) {
        i.PutPointer(kTls + 3 * i.width(), 0);
        i.Put<std::uint16_t>(kRelocations + 8, 0);  // nothing there to relocate
+     },
+     Error::kOk},
+    // What mingw's runtime puts in every DLL: a zero marker pointer as the
+    // template and an index no variable uses.
+    {"mingw's empty TLS markers and index",
+     [](Image& i) {
+       i.Template(kTlsData, i.width());
+       i.PutPointer(kTls + 2 * i.width(), i.moved() + kTlsData + 0x40);
      },
      Error::kOk},
 };

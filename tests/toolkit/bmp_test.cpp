@@ -100,6 +100,7 @@ TEST(BmpTest, ReadsOnlyCompleteFilesOfItsOwnLayout) {
       {"signature", 0, 'X'}, {"pixel offset", 10, 55}, {"info size", 14, 12},
       {"planes", 26, 2},     {"bit count", 28, 8},      {"compression", 30, 1},
       {"negative height", 25, '\xFF'},
+      {"a colour table announced", 46, 1},
   };
   for (const Case& m : mutations) {
     std::string bad = good;

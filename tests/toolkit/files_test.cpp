@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "toolkit/codepage.h"
@@ -62,6 +64,31 @@ TEST_F(FilesTest, WriteThenReadGivesTheSameBytes) {
     ++files;
   }
   EXPECT_EQ(files, 1);
+}
+
+// A file is replaced whole while another thread keeps reading it, as the
+// bank is while the window reads it: no replace fails for the reader, and
+// every read sees one whole version.
+TEST_F(FilesTest, AReplaceWhileAReaderHoldsTheFile) {
+  const std::string path = dir_ + "\\tk.txt";
+  const std::string older(1 << 20, 'a'), newer(1 << 19, 'b');
+  ASSERT_TRUE(WriteWholeFile(path, older));
+  std::atomic<bool> stop = false;
+  std::atomic<int> reads = 0, torn = 0;
+  std::thread reader([&] {
+    while (!stop) {
+      const std::string read = ReadWholeFile(path);
+      if (read != older && read != newer) ++torn;
+      ++reads;
+    }
+  });
+  int failed = 0;
+  for (int i = 0; i < 40; ++i) failed += !WriteWholeFile(path, i % 2 ? older : newer);
+  stop = true;
+  reader.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(torn, 0);
+  EXPECT_GT(reads, 0);
 }
 
 TEST_F(FilesTest, MissingFilesAndFolders) {
