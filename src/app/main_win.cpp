@@ -8,7 +8,6 @@
 #include "skin/skin_host_win.h"
 #include "toolkit/files.h"
 #include "toolkit/ui_thread_win.h"
-#include "web/url.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The state lives for the whole process; closing the window ends it
@@ -19,7 +18,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   yz::SkinLibrary().LoadFromBytes(yz::SkinLibraryImage());
   // "jtpz.txt" may name another announcement page (a maintainer's test page).
   const yz::CaptureSettings settings = yz::ReadCaptureSettings(yz::PathIn(state.runDirectory, yz::kCaptureSettingsFile));
-  state.announcementUrl = yz::DownloadableAddress(settings.announcementUrl).value_or(std::string(yz::kAnnouncementUrl));
+  state.announcementUrl = yz::AnnouncementAddress(settings).value_or(std::string(yz::kAnnouncementUrl));
   state.bankPublicKeyPem = yz::kBankPublicKeyPem;
   yz::ui::Initialize();
   static yz::MainWindow window(state);

@@ -4,6 +4,7 @@
 #include "ocr/ocr_outcome_text.h"
 #include "ocr/option_mark.h"
 #include "skin/skin_host_win.h"
+#include "toolkit/on_exit.h"
 #include "toolkit/shell_win.h"
 #include "toolkit/translucency_win.h"
 #include "toolkit/ui_thread_win.h"
@@ -22,19 +23,6 @@ using ui::kWhite;
 constexpr std::string_view kNewBankOffer = "有新题库，点我更新";
 constexpr std::string_view kBankIsLatest = "当前为最新版本";
 constexpr std::string_view kUpdateFailed = "更新失败，点我重试";
-
-// Calls the function when it goes out of scope, however the scope is left.
-template <typename F>
-class OnExit {
- public:
-  explicit OnExit(F f) : f_(std::move(f)) {}
-  ~OnExit() { f_(); }
-  OnExit(const OnExit&) = delete;
-  OnExit& operator=(const OnExit&) = delete;
-
- private:
-  F f_;
-};
 
 ui::WindowLayout MainWindowLayout() {
   return {
@@ -106,8 +94,9 @@ MainWindow::MainWindow(AppState& state)
     // Home then would start a run inside the run.
     if (homeRunning_) return;
     homeRunning_ = true;
+    // Whatever the run throws, Home works again after it.
+    const OnExit done([this] { homeRunning_ = false; });
     ocrSearch();
-    homeRunning_ = false;
   };
   configButton_.onClicked = [this] { captureConfig_.Load(); };
   versionLabel_.onLeftButtonDown = [this] { Update(); };
@@ -132,6 +121,13 @@ void MainWindow::OnCreated() {
   }
 }
 
+std::string MainWindow::WithPageNote(std::string tip) const {
+  if (state_.announcementUrl == kAnnouncementUrl) return tip;
+  // A page named by "jtpz.txt" offers the banks: the player can see whose.
+  if (!tip.empty()) tip.append("\r\n");
+  return tip.append("公告页：").append(state_.announcementUrl);
+}
+
 void MainWindow::ShowVersionCheck(const VersionCheck& check) {
   // An unreachable page, or one without a version, is no news.
   if (!check.announcement) return;
@@ -143,6 +139,7 @@ void MainWindow::ShowVersionCheck(const VersionCheck& check) {
   offered_ = *check.announcement;
   offeringUpdate_ = !latest;
   versionLabel_.SetText(offeringUpdate_ ? kNewBankOffer : kBankIsLatest);
+  versionLabel_.SetToolTip(WithPageNote({}));
   versionLabel_.SetVisible(true);
 }
 
@@ -178,21 +175,21 @@ void MainWindow::Update() {
   // the offer: another click tries again.
   if (result != DownloadResult::kReplaced) {
     versionLabel_.SetText(kUpdateFailed);
-    versionLabel_.SetToolTip(DownloadFailureDetail(result));
+    versionLabel_.SetToolTip(WithPageNote(DownloadFailureDetail(result)));
     return;
   }
   window_.SetHeight(kHeight);
   offeringUpdate_ = false;
   versionLabel_.SetText(kBankIsLatest);
-  versionLabel_.SetToolTip("");
+  versionLabel_.SetToolTip(WithPageNote({}));
 }
 
 void MainWindow::AskForCaptureSettings() {
   if (askingForSettings_) return;
   askingForSettings_ = true;
+  const OnExit done([this] { askingForSettings_ = false; });
   captureConfig_.Load();
   ShowMessage("请先配置截图信息");
-  askingForSettings_ = false;
 }
 
 void MainWindow::ShowOcrRunning(std::uint64_t run) {

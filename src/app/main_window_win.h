@@ -82,6 +82,9 @@ class MainWindow {
   // the bank's own version, the offer for another one with a signed bank to
   // download, hidden otherwise.
   void ShowVersionCheck(const VersionCheck& check);
+  // The version label's tool tip: the tip, and the announcement page's
+  // address on a line of its own when "jtpz.txt" names another one.
+  std::string WithPageNote(std::string tip) const;
   // A click on the version label: downloads the offered bank with the
   // progress bar showing, handling events while it runs. A failure says
   // 更新失败，点我重试, why in the tool tip.

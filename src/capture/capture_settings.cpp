@@ -6,6 +6,7 @@
 #include "toolkit/files.h"
 #include "toolkit/text.h"
 #include "toolkit/text_markers.h"
+#include "web/url.h"
 
 namespace yz {
 namespace {
@@ -53,6 +54,37 @@ std::string FormatCaptureSettings(const CaptureSettings& settings) {
   if (!settings.apiBase.empty()) record(kApiBaseMarker, settings.apiBase);
   if (!settings.announcementUrl.empty()) record(kAnnouncementMarker, settings.announcementUrl);
   return file;
+}
+
+std::optional<std::string> OcrServiceAddress(const CaptureSettings& settings) {
+  return SecureAddress(settings.apiBase);
+}
+
+std::optional<std::string> AnnouncementAddress(const CaptureSettings& settings) {
+  return DownloadableAddress(settings.announcementUrl);
+}
+
+std::string AddressRecordsNotice(const CaptureSettings& settings) {
+  std::string notice;
+  const auto line = [&](std::string_view text, std::string_view address) {
+    if (!notice.empty()) notice.append("\r\n");
+    notice.append(text).append(address);
+  };
+  if (!Trim(settings.apiBase).empty()) {
+    if (const auto address = OcrServiceAddress(settings)) {
+      line("识别接口：", *address);
+    } else {
+      line("识别接口不是 https:// 地址，未使用：", Trim(settings.apiBase));
+    }
+  }
+  if (!Trim(settings.announcementUrl).empty()) {
+    if (const auto address = AnnouncementAddress(settings)) {
+      line("公告页：", *address);
+    } else {
+      line("公告页不是 http:// 或 https:// 地址，未使用：", Trim(settings.announcementUrl));
+    }
+  }
+  return notice;
 }
 
 CaptureSettings ReadCaptureSettings(std::string_view path) { return ParseCaptureSettings(ReadWholeFile(path)); }

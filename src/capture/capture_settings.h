@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,19 @@ CaptureSettings ParseCaptureSettings(std::string_view fileBytes);
 // The file's bytes for the settings, keys trimmed of leading and trailing
 // spaces; six records, then one each for apiBase and announcementUrl when set.
 std::string FormatCaptureSettings(const CaptureSettings& settings);
+
+// The OCR service the keys go to, when the file names one: the record's
+// address only when it is https://, so that a shared file cannot have the
+// keys sent in the clear. Nothing when the record is absent or refused: the
+// service's own host is used.
+std::optional<std::string> OcrServiceAddress(const CaptureSettings& settings);
+// The announcement page the file names, when it is an http:// or https://
+// address; nothing otherwise (the project's own page is read).
+std::optional<std::string> AnnouncementAddress(const CaptureSettings& settings);
+// What 截图配置 says of the two address records, a line for each one present:
+// the address in use, or that the record is not used and why. Empty when the
+// file names neither, and the tool talks only to its own addresses.
+std::string AddressRecordsNotice(const CaptureSettings& settings);
 
 // Reads the file at path; a missing or unreadable file gives six empty fields.
 CaptureSettings ReadCaptureSettings(std::string_view path);

@@ -21,6 +21,23 @@ std::string StringMember(const json& object, const char* name) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// The service's error code: a whole number, or one written as a string. Any
+// other value still says the service refused; it reads as -1.
+std::int64_t ErrorCode(const json& code) {
+  if (code.is_number_integer()) return code.get<std::int64_t>();
+  if (code.is_string()) {
+    const std::string text = code.get<std::string>();
+    std::int64_t value = 0;
+    bool digits = !text.empty() && text.size() <= 18;
+    for (char c : text) {
+      if (c < '0' || c > '9') digits = false;
+      if (digits) value = value * 10 + (c - '0');
+    }
+    if (digits) return value;
+  }
+  return -1;
+}
+
 }  // namespace
 
 TokenReply ReadTokenReply(std::string_view body) {
@@ -39,11 +56,12 @@ RecognitionReply ReadRecognitionReply(std::string_view body) {
   const std::optional<json> object = ParseObject(body);
   if (!object) return reply;
   reply.json = true;
-  if (const auto code = object->find("error_code"); code != object->end() && code->is_number_integer()) {
-    reply.errorCode = code->get<std::int64_t>();
+  if (const auto code = object->find("error_code"); code != object->end()) {
+    reply.errorCode = ErrorCode(*code);
     reply.errorMessage = StringMember(*object, "error_msg");
   }
   if (const auto words = object->find("words_result"); words != object->end() && words->is_array()) {
+    reply.hasWords = true;
     for (const json& line : *words) {
       if (!line.is_object()) continue;
       const auto text = line.find("words");

@@ -25,12 +25,16 @@ struct RecognitionReply {
   // The words of words_result in order, JSON escapes undone, in GBK; a
   // character GBK lacks becomes "?".
   std::vector<std::string> lines;
-  // The service's refusal: error_code and error_msg.
+  // Whether words_result was an array: without it no reply is a reading.
+  bool hasWords = false;
+  // The service's refusal: error_code, a number or a number in a string,
+  // and error_msg.
   std::optional<std::int64_t> errorCode;
   std::string errorMessage;
 };
 
-// The reply of the recognition request (UTF-8 JSON).
+// The reply of the recognition request (UTF-8 JSON). A reading is one with
+// words_result and no error_code.
 RecognitionReply ReadRecognitionReply(std::string_view body);
 
 }  // namespace yz

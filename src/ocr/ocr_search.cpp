@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "capture/capture_settings.h"
+#include "toolkit/bmp.h"
 #include "web/url_encoding.h"
 
 namespace yz {
@@ -35,6 +36,13 @@ OcrFailure PictureProblem(std::int64_t width, std::int64_t height, std::int64_t 
   if (std::max(width, height) > kMaxSide || base64Bytes > kMaxBase64Bytes) return OcrFailure::kPictureTooLarge;
   if (std::min(width, height) < kMinCaptureSide) return OcrFailure::kPictureTooSmall;
   return OcrFailure::kNone;
+}
+
+bool TooLargeToCapture(std::int64_t width, std::int64_t height) {
+  if (std::max(width, height) > kMaxSide) return true;
+  if (width <= 0 || height <= 0) return false;  // the capture says what is wrong
+  const std::int64_t fileBytes = kBmpHeaderBytes + (width * 2 + 3) / 4 * 4 * height;
+  return (fileBytes + 2) / 3 * 4 > kMaxBase64Bytes;
 }
 
 }  // namespace yz

@@ -39,6 +39,10 @@ enum class OcrFailure {
 // Why the service would refuse a picture of that size and Base64 length:
 // kNone when it takes it.
 OcrFailure PictureProblem(std::int64_t width, std::int64_t height, std::int64_t base64Bytes);
+// Whether a width x height picture is too large for the service before it is
+// captured: a side over 4096 pixels, or a Base64 text over 4 MB even at the
+// screen's fewest bits a pixel (16). No capture and no Base64 is made of it.
+bool TooLargeToCapture(std::int64_t width, std::int64_t height);
 
 struct OcrOutcome {
   OcrFailure failure = OcrFailure::kNone;

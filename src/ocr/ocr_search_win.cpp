@@ -17,7 +17,6 @@
 #include "toolkit/ui_thread_win.h"
 #include "web/http_object_win.h"
 #include "web/http_winhttp_win.h"
-#include "web/url.h"
 
 namespace yz {
 namespace {
@@ -45,8 +44,10 @@ OcrOutcome Recognise(const std::string& apiBase, const CaptureSettings& settings
   };
   // The picture first: the screen as it was when the player asked.
   const std::int32_t width = EdgeNumber(settings.width), height = EdgeNumber(settings.height);
-  picture = CaptureScreenToBmp(EdgeNumber(settings.left), EdgeNumber(settings.top), width, height);
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  // A rectangle the service cannot take costs no capture.
+  if (TooLargeToCapture(width, height)) return fail(OcrFailure::kPictureTooLarge, size);
+  picture = CaptureScreenToBmp(EdgeNumber(settings.left), EdgeNumber(settings.top), width, height);
   if (picture.empty()) return fail(OcrFailure::kCaptureFailed, size);
   // The picture sent is the one captured here: another capture may since have
   // written the file.
@@ -89,10 +90,14 @@ OcrOutcome Recognise(const std::string& apiBase, const CaptureSettings& settings
       return fail(OcrFailure::kNetworkFailed, HresultText(recognitionOut.error));
   }
   const RecognitionReply recognition = ReadRecognitionReply(reply);
-  if (!recognition.json) return fail(OcrFailure::kBadReply, "HTTP " + std::to_string(recognitionOut.statusCode));
   if (recognition.errorCode) {
     outcome.errorCode = recognition.errorCode;
     return fail(OcrFailure::kServiceError, GbkFromUtf8(recognition.errorMessage));
+  }
+  // A reading is a 200 with words_result: anything else, a proxy's page or
+  // an empty object, is no reply of the service's.
+  if (recognitionOut.statusCode != 200 || !recognition.hasWords) {
+    return fail(OcrFailure::kBadReply, "HTTP " + std::to_string(recognitionOut.statusCode));
   }
   FramedQuestion framed = ReadFramedQuestion(recognition.lines);
   outcome.searchText = std::move(framed.searchText);
@@ -123,8 +128,8 @@ void RunOcrSearch(const OcrHost& host) {
   // leaves a run still waiting for the service to show its outcome.
   const std::uint64_t run = host.runs.fetch_add(1) + 1;
   OnUi([&host, run] { host.showRunning(run); });
-  // The settings may name another host for the service (a local stand-in).
-  const std::string apiBase = DownloadableAddress(settings.apiBase).value_or(host.apiBase);
+  // The settings may name another https:// host for the service (a mirror).
+  const std::string apiBase = OcrServiceAddress(settings).value_or(host.apiBase);
   const Stopwatch watch;
   std::string picture;
   OcrOutcome outcome = Recognise(apiBase, settings, picture);

@@ -32,6 +32,11 @@ constexpr int kEdgeLabelHeight = 17;
 constexpr int kEdgeBoxHeight = 22;
 constexpr int kEdgeRow = 40;  // label, box and a pixel between rows
 
+// The window's height; it grows by the notice's when "jtpz.txt" names
+// another service or page.
+constexpr int kHeight = 383;
+constexpr int kNoticeHeight = 48;
+
 ui::ControlLayout EdgeLabel(std::string_view name, int row, std::string_view text) {
   return {.name = name, .kind = Kind::TransparentLabel, .left = 180, .top = kEdgeTop + row * kEdgeRow, .width = 40,
           .height = kEdgeLabelHeight, .text = text, .textColor = kBlack};
@@ -54,7 +59,7 @@ ui::WindowLayout CaptureConfigLayout() {
       .name = "CaptureConfigWindow",
       .title = "截图配置",
       .width = 258,
-      .height = 383,
+      .height = kHeight,
       .controls = {
           {.name = "透明标签_提示1", .kind = Kind::TransparentLabel, .left = 3, .top = 2, .width = 248, .height = 40,
            .text = "步骤：打开模拟器 选取截图范围 测试截图 设置好百度OCR API信息 保存配置 关闭本窗口",
@@ -88,6 +93,10 @@ ui::WindowLayout CaptureConfigLayout() {
           {.name = "透明标签_secret", .kind = Kind::TransparentLabel, .left = 6, .top = 322, .width = 71, .height = 24,
            .text = "SECRET_KEY", .font = kLightFont, .textColor = kGrey},
           KeyBox("编辑框_SECRETKEY", 322),
+          // Another OCR service or announcement page named by the file: a
+          // shared file cannot send the keys elsewhere unseen.
+          {.name = "透明标签_地址", .kind = Kind::TransparentLabel, .left = 6, .top = 350, .width = 246, .height = kNoticeHeight,
+           .font = {.height = 10}, .textColor = kRed},
       }};
 }
 
@@ -149,6 +158,10 @@ void CaptureConfigWindow::OnCreated() {
   apiKeyBox_.SetText(read_.apiKey);
   secretKeyBox_.SetText(read_.secretKey);
   edges_.Show(read_);
+  const std::string addresses = AddressRecordsNotice(read_);
+  window_["透明标签_地址"].SetText(addresses);
+  window_["透明标签_地址"].SetToolTip(addresses);
+  window_.SetHeight(addresses.empty() ? kHeight : kHeight + kNoticeHeight);
   for (ui::Control* control : {&window_["透明标签_右边"], &edges_.width}) control->SetToolTip(kWidthTip);
   for (ui::Control* control : {&window_["透明标签_底边"], &edges_.height}) control->SetToolTip(kHeightTip);
 }

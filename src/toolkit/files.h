@@ -6,7 +6,9 @@
 
 namespace yz {
 
-// The directory of the executable, without a trailing separator.
+// The directory of the executable, without a trailing separator. A folder
+// whose name GBK cannot hold is given by its short name, or as "." after it
+// is made the current directory; empty only when even that fails.
 std::string RunDirectory();
 
 // The file name in the directory: directory + "\\" + name.

@@ -5,6 +5,7 @@
 
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
+#include "toolkit/files_win.h"
 #include "toolkit/unique_win.h"
 #include "toolkit/wide_win.h"
 
@@ -28,7 +29,30 @@ std::string RunDirectory() {
     path.resize(path.size() * 2);
   }
   path.resize(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/"));
-  return FromUtf16(std::u16string(path.begin(), path.end()), CodePage::kGbk);
+  return GbkDirectory(path);
+}
+
+std::string GbkDirectory(const std::wstring& directory) {
+  if (directory.empty()) return {};
+  // A GBK text that names the same folder: the conversion must come back to
+  // the very same characters (a best fit such as ñ to n names another).
+  const auto gbkName = [](const std::wstring& wide) -> std::string {
+    const std::string gbk = FromUtf16(std::u16string(wide.begin(), wide.end()), CodePage::kGbk);
+    return !gbk.empty() && WidePath(gbk) == wide ? gbk : std::string();
+  };
+  if (std::string gbk = gbkName(directory); !gbk.empty()) return gbk;
+  // A character GBK has not: the folder's short name is ASCII as a rule.
+  std::wstring shortName(MAX_PATH, L'\0');
+  const DWORD n = GetShortPathNameW(directory.c_str(), shortName.data(), static_cast<DWORD>(shortName.size()));
+  if (n > 0 && n < shortName.size()) {
+    shortName.resize(n);
+    if (std::string gbk = gbkName(shortName); !gbk.empty()) return gbk;
+  }
+  // No short names on that volume: the folder is reached as the current
+  // directory, which nothing in the tool changes. Never an empty text: that
+  // would put the files at the root of the drive.
+  if (SetCurrentDirectoryW(directory.c_str())) return ".";
+  return {};
 }
 
 FileContents ReadFileContents(std::string_view path) {
@@ -77,6 +101,12 @@ FileContents ReadFileContents(std::string_view path) {
 bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   const std::wstring wide = WidePath(path);
   if (wide.empty()) return false;
+  // A folder of the name is never replaced by the file (Wine's ReplaceFileW
+  // would do it).
+  if (const DWORD attributes = GetFileAttributesW(wide.c_str());
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return false;
+  }
   const std::wstring temp = wide + kPartSuffix;
   {
     // No sharing: nobody reads a half-written file, and a second writer fails.

@@ -67,4 +67,10 @@ std::optional<std::string> DownloadableAddress(std::string_view address) {
   return std::string(address);
 }
 
+std::optional<std::string> SecureAddress(std::string_view address) {
+  std::optional<std::string> downloadable = DownloadableAddress(address);
+  if (!downloadable || !UrlIsSecure(*downloadable)) return std::nullopt;
+  return downloadable;
+}
+
 }  // namespace yz

@@ -30,4 +30,7 @@ bool UrlIsSecure(std::string_view url);
 // or spaces inside; nothing otherwise.
 std::optional<std::string> DownloadableAddress(std::string_view address);
 
+// The same, for an https:// address only: where the tool sends keys.
+std::optional<std::string> SecureAddress(std::string_view address);
+
 }  // namespace yz

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,16 @@ TEST_F(MainWindowTest, HomeRunsTheOcrSearchOnTheUiThread) {
   EXPECT_EQ(GetForegroundWindow(), game);
   EXPECT_EQ(standInKeys, 0);  // swallowed by the hot key
   EXPECT_FALSE(GetAsyncKeyState(VK_HOME) & 0x8000);  // released: nothing repeats into the next test
+
+  // A run that fails by an exception leaves Home working.
+  window_.ocrSearch = [this] {
+    ++ocrRuns_;
+    throw std::runtime_error("out of memory");
+  };
+  for (const int runs : {2, 3}) {
+    test::PressKeyIn(L"YanzhouGameStandIn", L"Home");
+    EXPECT_TRUE(WaitFor([&] { return ocrRuns_ == runs; }, 10000)) << runs;
+  }
   DestroyWindow(game);
 }
 
@@ -394,6 +406,36 @@ TEST(MainWindowProcessTest, ClosingEndsTheProcessWhileWorkersRun) {
   const ULONGLONG took = GetTickCount64() - closing;
   EXPECT_EQ(program.ExitCode(), 0u);
   std::printf("closed in %llu ms\n", took);
+  fs::remove_all(folder);
+}
+
+// The real program in a folder whose name GBK cannot hold finds the bank
+// beside it, as anywhere else.
+TEST(MainWindowProcessTest, AFolderGbkCannotNameFindsTheBankBesideTheExe) {
+  namespace fs = std::filesystem;
+  const fs::path run(ToUtf16(RunDirectory(), CodePage::kGbk));
+  const fs::path folder = run / L"\u0E01\u0E02\u0E03\u0E04\u0E05\u0E06\u0E07\u0E08\u0E09\u0E0A";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(run / L".." / L"src" / L"yanzhou.exe", folder / L"yanzhou.exe");
+  fs::copy(run / L"sample" / L"库", folder / L"库");
+  // Its version check asks a port on this machine where nobody listens.
+  std::ofstream(folder / L"jtpz.txt", std::ios::binary) << "\xB9\xAB\xB8\xE6\xA3\xBAhttp://127.0.0.1:9/t.html*";  // 公告：
+  test::Program program(folder / L"yanzhou.exe");
+  HWND hwnd = program.Window();
+  ASSERT_TRUE(hwnd);
+  std::wstring shown;
+  EXPECT_TRUE(WaitFor([&] {
+    // The result box is the third edit box of the window, once it has its
+    // controls.
+    HWND results = nullptr;
+    for (int i = 0; i < 3; ++i) results = FindWindowExW(hwnd, results, L"EDIT", nullptr);
+    wchar_t text[256] = {};
+    if (results) SendMessageW(results, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+    shown = text;
+    return shown == L"题库 2026.12.1，共 60 题";
+  }, 15000)) << FromUtf16Lossy(std::u16string(shown.begin(), shown.end()), CodePage::kGbk);
+  EXPECT_TRUE(program.Close());
   fs::remove_all(folder);
 }
 

@@ -215,7 +215,8 @@ TEST_F(UpdateTest, ASignedDownloadReplacesAndReloadsTheBank) {
     EXPECT_EQ(Label().Text(), "当前为最新版本") << length;
     // The result box names the bank now loaded.
     EXPECT_TRUE(WaitFor([&] { return window_["编辑框2"].Text() == "题库 2026.12.2，共 2 题"; })) << length;
-    EXPECT_EQ(Label().ToolTip(), "") << length;
+    // Nothing went wrong; the page is not the project's, so the tip names it.
+    EXPECT_EQ(Label().ToolTip(), "公告页：" + Url(kPagePath)) << length;
     EXPECT_EQ(Height(), window_.window().Scale(398)) << length;
     EXPECT_EQ(ReadWholeFile(state_.bankPath), kNewBank) << length;
     EXPECT_EQ(ReadWholeFile(Backup()), oldBank_) << length;
@@ -303,7 +304,7 @@ TEST_F(UpdateTest, ANewBankThatDoesNotLoadGivesBackTheOldOne) {
     EXPECT_EQ(loads, 2) << throws;
     EXPECT_EQ(ReadWholeFile(state_.bankPath), oldBank_) << throws;
     EXPECT_EQ(Label().Text(), "更新失败，点我重试") << throws;
-    EXPECT_EQ(Label().ToolTip(), "新题库无法载入，已恢复原题库") << throws;
+    EXPECT_EQ(Label().ToolTip(), "新题库无法载入，已恢复原题库\r\n公告页：" + Url(kPagePath)) << throws;
     EXPECT_FALSE(Exists(Part())) << throws;
     EXPECT_TRUE(Search("旧题库").starts_with("旧题库里的题目")) << throws;
     window_.window().Destroy();

@@ -56,6 +56,32 @@ TEST(CaptureSettingsTest, OtherHostsAreOptionalRecords) {
   EXPECT_EQ(ParseCaptureSettings(file), settings);
 }
 
+// The keys go only to an https:// service; the page may be http:// too.
+// Whatever the file names, 截图配置 says it.
+TEST(CaptureSettingsTest, AddressRecordsAreUsedOnlyWhenSafe) {
+  struct Case {
+    std::string apiBase;
+    std::string announcement;
+    std::optional<std::string> service;
+    std::optional<std::string> page;
+    std::string notice;
+  } cases[] = {
+      {"", "", std::nullopt, std::nullopt, ""},
+      {" https://ocr.example.com ", "", "https://ocr.example.com", std::nullopt, "识别接口：https://ocr.example.com"},
+      {"http://127.0.0.1:9", "", std::nullopt, std::nullopt, "识别接口不是 https:// 地址，未使用：http://127.0.0.1:9"},
+      {"ftp://h", "", std::nullopt, std::nullopt, "识别接口不是 https:// 地址，未使用：ftp://h"},
+      {"", "http://h/p", std::nullopt, "http://h/p", "公告页：http://h/p"},
+      {"", "file:///C:/a", std::nullopt, std::nullopt, "公告页不是 http:// 或 https:// 地址，未使用：file:///C:/a"},
+      {"https://a", "https://b/c", "https://a", "https://b/c", "识别接口：https://a\r\n公告页：https://b/c"},
+  };
+  for (const Case& c : cases) {
+    const CaptureSettings settings{.apiBase = c.apiBase, .announcementUrl = c.announcement};
+    EXPECT_EQ(OcrServiceAddress(settings), c.service) << c.apiBase;
+    EXPECT_EQ(AnnouncementAddress(settings), c.page) << c.announcement;
+    EXPECT_EQ(AddressRecordsNotice(settings), c.notice) << c.apiBase << " " << c.announcement;
+  }
+}
+
 TEST(CaptureSettingsTest, KeysLoseLeadingAndTrailingSpacesOnly) {
   const CaptureSettings typed{.apiKey = "  key one ", .secretKey = "secret\t"};
   const CaptureSettings read = ParseCaptureSettings(FormatCaptureSettings(typed));

@@ -80,6 +80,27 @@ TEST(RecognitionReplyTest, RefusalsAndBrokenReplies) {
   EXPECT_EQ(refused.errorCode, 17);
   EXPECT_EQ(refused.errorMessage, "Open api daily request limit reached");
   EXPECT_TRUE(refused.lines.empty());
+  EXPECT_FALSE(refused.hasWords);
+
+  // A code written as a string is still the service's code; one that is no
+  // number still says it refused.
+  struct Code {
+    const char* body;
+    std::optional<std::int64_t> code;
+    bool hasWords;
+  } codes[] = {
+      {R"({"error_code":"18","error_msg":"qps"})", 18, false},
+      {R"({"error_code":"x1"})", -1, false},
+      {R"({"error_code":null,"words_result":[]})", -1, true},
+      {R"({"words_result":{}})", std::nullopt, false},
+      {R"({"log_id":1})", std::nullopt, false},
+      {R"({"words_result":[]})", std::nullopt, true},
+  };
+  for (const Code& c : codes) {
+    const RecognitionReply reply = ReadRecognitionReply(c.body);
+    EXPECT_EQ(reply.errorCode, c.code) << c.body;
+    EXPECT_EQ(reply.hasWords, c.hasWords) << c.body;
+  }
 
   for (const char* body : {R"({"words_result":[{"words":"A"},{"wor)", "", "null", "garbage"}) {
     const RecognitionReply broken = ReadRecognitionReply(body);

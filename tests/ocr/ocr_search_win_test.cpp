@@ -18,6 +18,7 @@
 #include "app/main_window_win.h"
 #include "capture/capture_settings.h"
 #include "capture/screen_capture_win.h"
+#include "capture/screenshot_file.h"
 #include "support/desktop_win.h"
 #include "support/main_window_fixture_win.h"
 #include "support/server_test_win.h"
@@ -123,9 +124,12 @@ class OcrSearchTest : public test::ServerTest {
     }
     ASSERT_TRUE(WriteCaptureSettings(PathIn(folder_, kCaptureSettingsFile), settings));
   }
-  static void Reply(const char* path, const std::string& body, int delayMs = 0) {
-    ASSERT_TRUE(server().SetRoute(
-        {.path = path, .headers = {"Content-Type: application/json;charset=utf-8"}, .body = body, .delayMs = delayMs}));
+  static void Reply(const char* path, const std::string& body, int delayMs = 0, std::string status = "200 OK") {
+    ASSERT_TRUE(server().SetRoute({.path = path,
+                                   .status = std::move(status),
+                                   .headers = {"Content-Type: application/json;charset=utf-8"},
+                                   .body = body,
+                                   .delayMs = delayMs}));
   }
   // Presses 截图搜索 and waits for the run's outcome to show.
   void Press() {
@@ -237,6 +241,7 @@ TEST_F(OcrSearchTest, RecognitionReplies) {
     std::string reply;
     std::string text;   // what the search box then holds
     std::string label;  // "" for a recognition
+    std::string status = "200 OK";
   } cases[] = {
       {"three lines", R"({"words_result":[{"words":"A"},{"words":"B"},{"words":"C"}],"words_result_num":3})", "AB", ""},
       {"one line", kAnswerA, "A", ""},
@@ -251,9 +256,14 @@ TEST_F(OcrSearchTest, RecognitionReplies) {
       {"an error", R"({"error_code":17,"error_msg":"Open api daily request limit reached"})", "旧", "今日次数已用完"},
       {"an error without a name", R"({"error_code":216630,"error_msg":"recognize error"})", "旧", "错误216630"},
       {"truncated", R"({"words_result":[{"words":"A"},{"wo)", "旧", "回复无效"},
+      {"an error code in a string", R"({"error_code":"18","error_msg":"Open api qps request limit reached"})", "旧",
+       "请求过快"},
+      {"an error with lines", R"({"error_code":282000,"words_result":[{"words":"A"}]})", "旧", "服务内部错误"},
+      {"neither lines nor an error", R"({"log_id":1})", "旧", "回复无效"},
+      {"lines in another status", kAnswerA, "旧", "回复无效", "502 Bad Gateway"},
   };
   for (const Case& c : cases) {
-    Reply(kWordsPath, c.reply);
+    Reply(kWordsPath, c.reply, 0, c.status);
     window_["编辑框_截图搜索"].SetText("旧");
     Press();
     EXPECT_EQ(SearchBox(), c.text) << c.name;
@@ -283,6 +293,8 @@ TEST_F(OcrSearchTest, WhatFailsIsShown) {
        false, "截图失败"},
       {"a picture too wide", {.apiKey = "ak", .secretKey = "sk", .left = "0", .top = "0", .width = "5000", .height = "20"},
        false, "截图过大"},
+      {"a picture over 4 MB", {.apiKey = "ak", .secretKey = "sk", .left = "0", .top = "0", .width = "2000", .height = "1200"},
+       false, "截图过大"},
       {"a picture too small", {.apiKey = "ak", .secretKey = "sk", .left = "0", .top = "0", .width = "10", .height = "10"},
        false, "截图过小"},
   };
@@ -298,7 +310,27 @@ TEST_F(OcrSearchTest, WhatFailsIsShown) {
     if (!c.closedPort) {
       EXPECT_TRUE(server().Requests().empty()) << c.name;
     }
+    // A picture too large is refused before it is captured.
+    if (c.label == "截图过大") {
+      EXPECT_EQ(ReadWholeFile(PathIn(folder_, kScreenshotFile)), "") << c.name;
+    }
   }
+}
+
+// A service named in "jtpz.txt" gets the keys only over https: a plain
+// http one is passed over for the service's own host.
+TEST_F(OcrSearchTest, TheKeysGoOnlyToAnHttpsServiceTheFileNames) {
+  state_.ocrApiBase = "http://127.0.0.1:" + std::to_string(test::TestServer::ClosedPort());
+  Settings({.apiKey = "ak", .secretKey = "sk", .apiBase = server().BaseUrl()});
+  Press();
+  EXPECT_EQ(Label(), "网络不通");
+  EXPECT_TRUE(server().Requests().empty());
+
+  Settings({.apiKey = "ak", .secretKey = "sk", .apiBase = server().HttpsUrl()});
+  Press();
+  EXPECT_TRUE(Label().starts_with("用时:")) << Label();
+  EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u);
+  EXPECT_EQ(RequestsTo(kWordsPath).size(), 1u);
 }
 
 TEST_F(OcrSearchTest, MissingKeysOpenTheConfiguration) {
@@ -453,7 +485,7 @@ TEST_F(OcrSearchTest, TheRealExeEndToEnd) {
   const std::string folderGbk = FromUtf16(folder.u16string(), CodePage::kGbk);
   ASSERT_TRUE(WriteCaptureSettings(PathIn(folderGbk, kCaptureSettingsFile),
                                    {.apiKey = "ak", .secretKey = "sk", .left = "300", .top = "300", .width = "600",
-                                    .height = "120", .apiBase = server().BaseUrl(),
+                                    .height = "120", .apiBase = server().HttpsUrl(),
                                     .announcementUrl = server().BaseUrl() + "/no-announcement"}));
   Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"黄河流经的省级"},{"words":"行政区有几个？"}]})"));
   // This test's own window gives up Home to the program's.

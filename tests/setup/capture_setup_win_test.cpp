@@ -226,6 +226,8 @@ TEST_F(CaptureSetupTest, SavingKeepsARecordTheWindowDoesNotShow) {
   config_["按钮_保存配置"].Send(BM_CLICK);
   EXPECT_EQ(ReadCaptureSettings(SettingsPath()).apiBase, "http://127.0.0.1:9");
   EXPECT_EQ(ReadCaptureSettings(SettingsPath()).announcementUrl, "http://h/p");
+  // The window says what the file names, and that plain http gets no keys.
+  EXPECT_EQ(config_["透明标签_地址"].Text(), "识别接口不是 https:// 地址，未使用：http://127.0.0.1:9\r\n公告页：http://h/p");
 }
 
 TEST_F(CaptureSetupTest, WithoutAFileEveryBoxIsEmptyAndSavingWritesEveryMarker) {

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "toolkit/codepage.h"
+#ifdef _WIN32
+#include "toolkit/files_win.h"
+#endif
 
 namespace yz {
 namespace {
@@ -97,6 +100,10 @@ TEST_F(FilesTest, MissingFilesAndFolders) {
   EXPECT_EQ(ReadWholeFile(""), "");
   EXPECT_FALSE(WriteWholeFile(dir_ + "\\没有\\tk.txt", "x"));
   EXPECT_FALSE(fs::exists(NativePath(dir_ + "\\没有")));
+  // A folder of the file's name is never replaced by the file.
+  fs::create_directories(NativePath(dir_ + "\\jtpz.txt\\里面"));
+  EXPECT_FALSE(WriteWholeFile(dir_ + "\\jtpz.txt", "x"));
+  EXPECT_TRUE(fs::is_directory(NativePath(dir_ + "\\jtpz.txt\\里面")));
 }
 
 // A file that is not there is told apart from one that is there but cannot
@@ -122,6 +129,34 @@ TEST_F(FilesTest, ReadingSaysWhyNot) {
     EXPECT_EQ(read.bytes, c.bytes) << "path: " << c.path;
   }
 }
+
+#ifdef _WIN32
+// A folder whose name GBK cannot hold still gets a GBK text that names it,
+// so the files are found in it: never an empty one, which would put them at
+// the root of the drive.
+TEST_F(FilesTest, AFolderGbkCannotNameIsReachedAllTheSame) {
+  const std::wstring base = NativePath(dir_).wstring();
+  struct Case {
+    const wchar_t* name;
+    bool kept;  // its own name comes back
+  } cases[] = {
+      {L"程序", true},
+      {L"Espa\u00F1a", false},   // ñ: GBK's best fit would name "Espana", another folder
+      {L"\u0E01\u0E02", false},  // Thai
+      {L"题\U0001F600库", false},  // outside the Basic Multilingual Plane
+  };
+  for (const Case& c : cases) {
+    const std::wstring folder = base + L"\\" + c.name;
+    fs::create_directories(folder);
+    const std::string gbk = GbkDirectory(folder);
+    ASSERT_FALSE(gbk.empty()) << c.kept;
+    const std::u16string name(c.name, c.name + wcslen(c.name));
+    EXPECT_EQ(gbk == dir_ + "\\" + FromUtf16(name, CodePage::kGbk), c.kept) << gbk;
+    ASSERT_TRUE(WriteWholeFile(PathIn(gbk, "jtpz.txt"), "左边1*"));
+    EXPECT_TRUE(fs::exists(fs::path(folder) / L"jtpz.txt")) << gbk;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace yz

@@ -71,6 +71,8 @@ TEST(DownloadableAddressTest, Table) {
     } else {
       EXPECT_FALSE(accepted) << c.address << " -> " << *accepted;
     }
+    // Keys go only to the https:// ones among them.
+    EXPECT_EQ(SecureAddress(c.address), c.accepted && UrlIsSecure(c.accepted) ? accepted : std::nullopt) << c.address;
   }
 }
 
