@@ -424,14 +424,13 @@ TEST(MainWindowProcessTest, AFolderGbkCannotNameFindsTheBankBesideTheExe) {
   test::Program program(folder / L"yanzhou.exe");
   HWND hwnd = program.Window();
   ASSERT_TRUE(hwnd);
+  // The result box is the third edit box of the window.
+  HWND results = program.Child(L"EDIT", 2);
+  ASSERT_TRUE(results);
   std::wstring shown;
   EXPECT_TRUE(WaitFor([&] {
-    // The result box is the third edit box of the window, once it has its
-    // controls.
-    HWND results = nullptr;
-    for (int i = 0; i < 3; ++i) results = FindWindowExW(hwnd, results, L"EDIT", nullptr);
     wchar_t text[256] = {};
-    if (results) SendMessageW(results, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+    SendMessageW(results, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
     shown = text;
     return shown == L"题库 2026.12.1，共 60 题";
   }, 15000)) << FromUtf16Lossy(std::u16string(shown.begin(), shown.end()), CodePage::kGbk);

@@ -41,8 +41,8 @@ int wmain(int argc, wchar_t** argv) {
   HWND window = program.Window();
   if (!window) return Fail("no window appeared");
   // 手动搜索栏 is the first edit box, the result box the third.
-  HWND search = FindWindowExW(window, nullptr, L"EDIT", nullptr);
-  HWND results = FindWindowExW(window, FindWindowExW(window, search, L"EDIT", nullptr), L"EDIT", nullptr);
+  HWND search = program.Child(L"EDIT", 0);
+  HWND results = program.Child(L"EDIT", 2);
   if (!search || !results) return Fail("the window has not its boxes");
   Sleep(500);  // the bank loads; a query typed earlier is searched again anyway
   // Up to 30 s for the entry to show: a machine busy with other builds makes

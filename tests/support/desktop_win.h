@@ -86,8 +86,12 @@ class Program {
       CloseHandle(process_.hThread);
     }
   }
+  // A program still running is closed, and ended when it does not close:
+  // none outlives its test (a left one would hold the test's output open).
   ~Program() {
-    if (process_.hProcess) CloseHandle(process_.hProcess);
+    if (!process_.hProcess) return;
+    if (!Close(5000)) TerminateProcess(process_.hProcess, 1);
+    CloseHandle(process_.hProcess);
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -104,10 +108,29 @@ class Program {
     }
     return nullptr;
   }
+  // The window's n-th child control of the class (0 the first), once the
+  // window has made it; null when none came in time. The window shows
+  // before its controls are all made.
+  HWND Child(const wchar_t* windowClass, int n, int ms = 10000) {
+    for (int waited = 0; waited <= ms; waited += 20) {
+      if (HWND window = Window(0)) {
+        HWND child = nullptr;
+        for (int i = 0; i <= n; ++i) {
+          child = FindWindowExW(window, child, windowClass, nullptr);
+          if (!child) break;
+        }
+        if (child) return child;
+      }
+      Sleep(20);
+    }
+    return nullptr;
+  }
   // Closes the window; whether the process then ended in time.
   bool Close(int ms = 10000) {
+    if (!process_.hProcess) return false;
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) return true;
     if (HWND w = Window(0)) PostMessageW(w, WM_CLOSE, 0, 0);
-    return process_.hProcess && WaitForSingleObject(process_.hProcess, ms) == WAIT_OBJECT_0;
+    return WaitForSingleObject(process_.hProcess, ms) == WAIT_OBJECT_0;
   }
   DWORD ExitCode() const {
     DWORD code = STILL_ACTIVE;
