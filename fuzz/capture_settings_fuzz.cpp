@@ -1,6 +1,7 @@
 // The settings file and the BMP reader on arbitrary bytes: no crash, and
 // what they return keeps its promises. A file written from what was read
-// reads back the same edges when the values are plain ASCII without markers.
+// reads back the same edges and engine choice when the values are plain ASCII
+// without markers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (size_t i = 0; plain && i < value->size(); ++i) plain = static_cast<unsigned char>((*value)[i]) < 0x80;
   }
   if (plain) Check(again.left == settings.left && again.top == settings.top && again.width == settings.width &&
-                   again.height == settings.height);
+                   again.height == settings.height && again.recognition == settings.recognition);
 
   if (const auto g = yz::ReadBmpGeometry(bytes)) {
     Check(g->fileBytes <= size && g->fileBytes == yz::kBmpHeaderBytes + g->pixelBytes);
