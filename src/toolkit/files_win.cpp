@@ -77,6 +77,10 @@ FileContents ReadFileContents(std::string_view path) {
 bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   const std::wstring wide = WidePath(path);
   if (wide.empty()) return false;
+  // A folder of that name is never replaced: Windows refuses to, Wine's
+  // ReplaceFileW would put the file in place of an empty one.
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   const std::wstring temp = wide + kPartSuffix;
   {
     // No sharing: nobody reads a half-written file, and a second writer fails.
