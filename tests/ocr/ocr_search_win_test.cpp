@@ -570,6 +570,7 @@ TEST_F(OcrSearchTest, TheRealExeReadsLocallyWithoutKeys) {
                                                    std::to_string(test::TestServer::ClosedPort()) + "/a.html"});
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(game.Drawn()) << "no Chinese glyphs in 微软雅黑: tools/wine-prefix.sh sets the font up";
+  ui::PauseProcessingEvents(500);  // the window registers Home once it is up
   test::PressKeyIn(L"YanzhouQuestionWindow", L"Home");
   const std::wstring shown = program.WaitForResults(kBankEntry);
   EXPECT_NE(shown.find(kBankEntry), std::wstring::npos) << Shown(program.ControlTexts());
