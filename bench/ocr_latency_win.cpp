@@ -46,7 +46,7 @@ int wmain() {
   state.ocrApiBase = server.BaseUrl();
   yz::WriteCaptureSettings(yz::PathIn(state.runDirectory, yz::kCaptureSettingsFile),
                            {.apiKey = "ak", .secretKey = "sk", .left = "100", .top = "100", .width = "600",
-                            .height = "120"});
+                            .height = "120", .recognition = yz::Recognition::kCloud});
   yz::ui::Initialize();
   if (!app.Load(kEntries, 120000)) {
     std::printf("the bank did not load\n");
