@@ -46,7 +46,7 @@ int wmain() {
   state.ocrApiBase = server.BaseUrl();
   yz::WriteCaptureSettings(yz::PathIn(state.runDirectory, yz::kCaptureSettingsFile),
                            {.apiKey = "ak", .secretKey = "sk", .left = "100", .top = "100", .width = "600",
-                            .height = "120"});
+                            .height = "120", .recognition = yz::Recognition::kCloud});
   yz::ui::Initialize();
   if (!app.Load(kEntries, 120000)) {
     std::printf("the bank did not load\n");
@@ -65,8 +65,9 @@ int wmain() {
   std::vector<double> total, outside, requests;
   auto& results = window["编辑框2"];
   for (int round = 0; round < kRounds; ++round) {
+    // With both boxes empty the result box names the bank.
     window["编辑框_截图搜索"].SetText("");
-    while (!results.Text().empty()) yz::ui::ProcessPendingEvents();
+    while (results.Text() == expected) yz::ui::ProcessPendingEvents();
     const yz::Stopwatch watch;
     window["标签1"].onFeedback();  // what the Home key raises
     while (results.Text() != expected) yz::ui::ProcessPendingEvents();

@@ -1,6 +1,7 @@
 // The settings file and the BMP reader on arbitrary bytes: no crash, and
 // what they return keeps its promises. A file written from what was read
-// reads back the same edges when the values are plain ASCII without markers.
+// reads back the same edges and engine choice when the values are plain ASCII
+// without markers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (plain) Check(again.left == settings.left && again.top == settings.top && again.width == settings.width &&
                    again.height == settings.height);
+  // The engine record is found where its marker first stands: it comes back
+  // when no value holds that marker.
+  const auto ascii = [](const std::string& v) {
+    for (const char c : v) {
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+  };
+  if (plain && ascii(settings.apiBase) && ascii(settings.announcementUrl)) {
+    Check(again.recognition == settings.recognition);
+  }
 
   if (const auto g = yz::ReadBmpGeometry(bytes)) {
     Check(g->fileBytes <= size && g->fileBytes == yz::kBmpHeaderBytes + g->pixelBytes);

@@ -21,6 +21,12 @@ echo "== capture_latency (win64 under Wine, on a 1920x1080 screen)"
 YZ_SCREEN=1920x1080x24 "$here/tools/with-display.sh" "$here/tools/wine-run.sh" "$here/build/win64/bench/capture_latency.exe" | tr -d '\r'
 echo "== local_ocr_latency (win64 under Wine)"
 "$here/tools/with-display.sh" "$here/tools/wine-run.sh" "$here/build/win64/bench/local_ocr_latency.exe" | tr -d '\r'
+echo "== local_ocr_home_latency (win64 under Wine): Home to results with the local engine, no keys"
+"$here/tools/with-display.sh" "$here/tools/wine-run.sh" "$here/build/win64/bench/local_ocr_home_latency.exe" | tr -d '\r'
+echo "== the near-match benchmark's drawn lines read by the tool's local engine (build/bench-data-local), 100,000-entry banks"
+"$here/tools/nearbench/prepare-local.sh"
+YZ_NEAR_QUICK=1 YZ_BENCH_DATA="$here/build/bench-data-local" "$here/build/bench/bench/near_match_bench" |
+  grep -E '^== near|^query|^OCR (first|middle) line|^  (read right|misread) |^target|^OCR-read lines right first'
 echo "== exe sizes: the tool (carries the model) and local_ocr_latency (the engine and the model); win32 ships, within 12 MB"
 for arch in win32 win64; do
   for exe in "$here/build/$arch/src/yanzhou.exe" "$here/build/$arch/bench/local_ocr_latency.exe"; do

@@ -20,6 +20,11 @@ with zipfile.ZipFile(archive) as z:
         target.parent.mkdir(parents=True, exist_ok=True)
         target.write_bytes(z.read(info))
 PY
+# The licences of what the exe carries stand beside the guide.
+notices="$folder/第三方软件许可.txt"
+for text in "Apache License" "Version 2.0, January 2004" "Leptonica" "chi_sim.traineddata"; do
+  grep -q "$text" "$notices" || { echo "dist-smoke: $notices lacks \"$text\""; exit 1; }
+done
 # The version check asks a port on this machine where nobody listens.
 printf '\xb9\xab\xb8\xe6\xa3\xbahttp://127.0.0.1:9/thread-10870471-1-1.html*\r\n' >"$folder/jtpz.txt"
 "$here/tools/wine-run.sh" "$smoke" "$(winepath -w "$folder" 2>/dev/null || echo "Z:${folder//\//\\}")" "$version" | tr -d '\r'

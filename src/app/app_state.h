@@ -8,6 +8,7 @@
 
 #include "bank/question_bank.h"
 #include "bank/search.h"
+#include "ocr/local_ocr_engine_win.h"
 #include "ocr/ocr_search.h"
 
 namespace yz {
@@ -25,6 +26,9 @@ struct AppState {
   // the program sets the one built into it (kBankPublicKeyPem), tests their own.
   std::string bankPublicKeyPem;
   std::atomic<std::uint64_t> ocrRuns = 0;  // OCR runs begun; the newest writes its outcome
+  // The local OCR engine, made on a worker once the window is up; tests may
+  // start it first with another model.
+  SharedLocalOcrEngine localOcr;
 };
 
 }  // namespace yz

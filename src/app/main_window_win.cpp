@@ -69,6 +69,8 @@ MainWindow::MainWindow(AppState& state)
       ocrHost_{.runDirectory = state.runDirectory,
                .apiBase = state.ocrApiBase,
                .runs = state.ocrRuns,
+               .bank = state.bank,
+               .localOcr = state.localOcr,
                .askForSettings = [this] { AskForCaptureSettings(); },
                .showRunning = [this](std::uint64_t run) { ShowOcrRunning(run); },
                .showOutcome = [this](std::uint64_t run, const OcrOutcome& outcome) { ShowOcrOutcome(run, outcome); }} {
@@ -105,6 +107,9 @@ MainWindow::MainWindow(AppState& state)
 
 void MainWindow::OnCreated() {
   window_.SetHeight(kHeight);
+  // Off this thread, while the window shows and the bank loads: a Home press
+  // before it is ready waits for it.
+  state_.localOcr.Start(LocalOcrModel());
   // 截图配置 stays in front of this window, 窗口最前 or not, and comes back
   // there when its overlay closes.
   captureConfig_.window().SetOwner(window_.hwnd());

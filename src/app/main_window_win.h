@@ -36,7 +36,8 @@ class MainWindow {
   CaptureConfigWindow& captureConfig() { return captureConfig_; }
   AppState& state() { return state_; }
 
-  // Opens 截图配置 and says "请先配置截图信息", for an OCR run without keys.
+  // Opens 截图配置 and says "请先配置截图信息", for an OCR run without a
+  // rectangle, or with 云端 chosen and no keys.
   // One at a time: Home pressed again while the message shows asks nothing.
   // UI thread.
   void AskForCaptureSettings();

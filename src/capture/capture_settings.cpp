@@ -20,8 +20,31 @@ constexpr std::string_view kApiKeyMarker = "APK\xA3\xBA";           // APK：
 constexpr std::string_view kSecretKeyMarker = "SK\xA3\xBA";         // SK：
 constexpr std::string_view kApiBaseMarker = "\xBD\xD3\xBF\xDA\xA3\xBA";  // 接口：
 constexpr std::string_view kAnnouncementMarker = "\xB9\xAB\xB8\xE6\xA3\xBA";  // 公告：
+constexpr std::string_view kRecognitionMarker = "\xCA\xB6\xB1\xF0\xA3\xBA";  // 识别：
+constexpr std::string_view kAutoValue = "\xD7\xD4\xB6\xAF";   // 自动
+constexpr std::string_view kLocalValue = "\xB1\xBE\xB5\xD8";  // 本地
+constexpr std::string_view kCloudValue = "\xD4\xC6\xB6\xCB";  // 云端
 constexpr std::string_view kValueEnd = "*";
 constexpr std::string_view kRecordEnd = "*\r\n";
+
+// The record's value as a choice; nothing when the file has no record, 自动
+// for a value it does not know (a later version's, or a typo).
+std::optional<Recognition> ReadRecognition(const std::string& text) {
+  if (Find(text, kRecognitionMarker) < 0) return std::nullopt;
+  const std::string value = TextBetween(text, kRecognitionMarker, kValueEnd);
+  if (value == kLocalValue) return Recognition::kLocal;
+  if (value == kCloudValue) return Recognition::kCloud;
+  return Recognition::kAuto;
+}
+
+std::string_view RecognitionValue(Recognition recognition) {
+  switch (recognition) {
+    case Recognition::kLocal: return kLocalValue;
+    case Recognition::kCloud: return kCloudValue;
+    case Recognition::kAuto: break;
+  }
+  return kAutoValue;
+}
 
 }  // namespace
 
@@ -35,7 +58,8 @@ CaptureSettings ParseCaptureSettings(std::string_view fileBytes) {
           .width = value(kWidthMarker),
           .height = value(kHeightMarker),
           .apiBase = value(kApiBaseMarker),
-          .announcementUrl = value(kAnnouncementMarker)};
+          .announcementUrl = value(kAnnouncementMarker),
+          .recognition = ReadRecognition(text)};
 }
 
 std::string FormatCaptureSettings(const CaptureSettings& settings) {
@@ -53,6 +77,7 @@ std::string FormatCaptureSettings(const CaptureSettings& settings) {
   record(kSecretKeyMarker, Trim(settings.secretKey));
   if (!settings.apiBase.empty()) record(kApiBaseMarker, settings.apiBase);
   if (!settings.announcementUrl.empty()) record(kAnnouncementMarker, settings.announcementUrl);
+  if (settings.recognition) record(kRecognitionMarker, RecognitionValue(*settings.recognition));
   return file;
 }
 

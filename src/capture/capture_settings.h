@@ -16,6 +16,11 @@ inline constexpr std::string_view kCaptureSettingsFile = "jtpz.txt";
 // capture rectangle is of no use.
 inline constexpr std::int32_t kMinCaptureSide = 15;
 
+// Which engine reads the captured question: the local one, the cloud
+// service, or the local one first and the service when the local text finds
+// nothing in the bank (and the keys are set).
+enum class Recognition { kAuto, kLocal, kCloud };
+
 // Six texts, each empty when the file or its record is missing. The edges
 // stay texts so that the configuration window shows back what the file holds;
 // width and height are stored under the markers "右边" and "底边".
@@ -32,6 +37,10 @@ struct CaptureSettings {
   std::string apiBase = {};
   // The page that announces new banks, when not the project's own: likewise.
   std::string announcementUrl = {};
+  // The record "识别：自动*", "识别：本地*" or "识别：云端*"; nothing when the
+  // file has none, which means 自动, as does a value it does not know. Written
+  // only when set, so a file that never chose keeps its bytes.
+  std::optional<Recognition> recognition = {};
 
   bool operator==(const CaptureSettings&) const = default;
 };
@@ -41,7 +50,8 @@ struct CaptureSettings {
 // byte, and neither the order of the records nor their line breaks matter.
 CaptureSettings ParseCaptureSettings(std::string_view fileBytes);
 // The file's bytes for the settings, keys trimmed of leading and trailing
-// spaces; six records, then one each for apiBase and announcementUrl when set.
+// spaces; six records, then one each for apiBase, announcementUrl and
+// recognition when set.
 std::string FormatCaptureSettings(const CaptureSettings& settings);
 
 // The OCR service the keys go to, when the file names one: the record's
@@ -56,6 +66,21 @@ std::optional<std::string> AnnouncementAddress(const CaptureSettings& settings);
 // the address in use, or that the record is not used and why. Empty when the
 // file names neither, and the tool talks only to its own addresses.
 std::string AddressRecordsNotice(const CaptureSettings& settings);
+
+// The engine the settings choose: 自动 unless the file says otherwise.
+inline Recognition RecognitionOf(const CaptureSettings& settings) {
+  return settings.recognition.value_or(Recognition::kAuto);
+}
+
+// Whether the settings hold both keys of the cloud service.
+inline bool HasCloudKeys(const CaptureSettings& settings) {
+  return !settings.apiKey.empty() && !settings.secretKey.empty();
+}
+
+// Whether a capture rectangle was ever chosen: all four edges hold a text.
+inline bool HasCaptureRectangle(const CaptureSettings& settings) {
+  return !settings.left.empty() && !settings.top.empty() && !settings.width.empty() && !settings.height.empty();
+}
 
 // Reads the file at path; a missing or unreadable file gives six empty fields.
 CaptureSettings ReadCaptureSettings(std::string_view path);

@@ -9,6 +9,8 @@
 #include "ocr/local_ocr.h"
 #include "ocr/local_ocr_resources.h"
 #include "toolkit/resource_win.h"
+#include "toolkit/stopwatch.h"
+#include "toolkit/workers.h"
 
 namespace yz {
 namespace {
@@ -79,5 +81,51 @@ std::vector<std::string> LocalOcrEngine::Recognise(std::string_view bmp) {
 }
 
 std::string_view LocalOcrModel() { return ExeResource(YZ_OCR_MODEL); }
+
+SharedLocalOcrEngine::~SharedLocalOcrEngine() {
+  std::unique_lock lock(mutex_);
+  made_.wait(lock, [this] { return done_ || !started_; });
+}
+
+void SharedLocalOcrEngine::Start(std::string_view model) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (started_) return;
+    started_ = true;
+  }
+  const auto make = [this, model, watch = Stopwatch()] {
+    std::unique_ptr<LocalOcrEngine> engine = LocalOcrEngine::Create(model);
+    const std::lock_guard lock(mutex_);
+    engine_ = std::move(engine);
+    if (!engine_) failure_ = model.empty() ? "程序中没有识别模型" : "识别模型无法载入";
+    readyAfterMs_ = watch.Ms();
+    done_ = true;
+    made_.notify_all();
+  };
+  if (!StartWorker(make)) {
+    const std::lock_guard lock(mutex_);
+    failure_ = "无法启动识别线程";
+    done_ = true;
+    made_.notify_all();
+  }
+}
+
+LocalOcrEngine* SharedLocalOcrEngine::Wait() {
+  std::unique_lock lock(mutex_);
+  made_.wait(lock, [this] { return done_ || !started_; });
+  return engine_.get();
+}
+
+std::string SharedLocalOcrEngine::Failure() {
+  std::unique_lock lock(mutex_);
+  made_.wait(lock, [this] { return done_ || !started_; });
+  if (!started_) return "识别引擎未启动";
+  return failure_;
+}
+
+double SharedLocalOcrEngine::ReadyAfterMs() {
+  const std::lock_guard lock(mutex_);
+  return readyAfterMs_;
+}
 
 }  // namespace yz

@@ -2,7 +2,9 @@
 // carries, reading the tool's screenshots without any service.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,5 +46,39 @@ class LocalOcrEngine {
 // The model the exe carries (the resource YZ_OCR_MODEL of
 // ocr/local_ocr_model.rc); empty when it has none.
 std::string_view LocalOcrModel();
+
+// The process's one local engine: made once, on a worker, right after start
+// (making it takes about a tenth of a second), and waited for by the first
+// run that needs it before it is ready. Its Recognise lets one run at a time
+// read.
+class SharedLocalOcrEngine {
+ public:
+  SharedLocalOcrEngine() = default;
+  // Waits for a making still under way: the worker writes into this object.
+  ~SharedLocalOcrEngine();
+  SharedLocalOcrEngine(const SharedLocalOcrEngine&) = delete;
+  SharedLocalOcrEngine& operator=(const SharedLocalOcrEngine&) = delete;
+
+  // Starts making the engine from the model on a worker; the model must
+  // outlive the making (the exe's own does). Only the first call counts.
+  void Start(std::string_view model);
+  // The engine, once made; null when it could not be made, or when Start
+  // was never called. Blocks until the making has ended.
+  LocalOcrEngine* Wait();
+  // Why there is no engine, in the player's words; empty while there is one.
+  std::string Failure();
+  // Milliseconds from Start until the engine was ready (or had failed); 0
+  // before then.
+  double ReadyAfterMs();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable made_;
+  bool started_ = false;
+  bool done_ = false;
+  std::unique_ptr<LocalOcrEngine> engine_;
+  std::string failure_;
+  double readyAfterMs_ = 0;
+};
 
 }  // namespace yz

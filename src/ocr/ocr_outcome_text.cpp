@@ -49,11 +49,26 @@ std::string OcrOutcomeLabel(const OcrOutcome& outcome) {
     case OcrFailure::kServiceError:
       if (const ServiceError* known = KnownServiceError(outcome)) return std::string(known->label);
       return "错误" + std::to_string(outcome.errorCode.value_or(0));
+    case OcrFailure::kLocalEngineFailed: return "本地识别不可用";
   }
   return {};
 }
 
 std::string OcrOutcomeDetail(const OcrOutcome& outcome) {
+  const std::string failure = OcrFailureDetail(outcome);
+  switch (outcome.reader) {
+    case OcrReader::kLocal: return failure.empty() ? "本地识别" : failure;
+    case OcrReader::kCloud: return failure.empty() ? "云端识别" : failure;
+    case OcrReader::kCloudAfterLocalMissed:
+      return "本地识别的文字在题库中没有找到，改由云端识别" + (failure.empty() ? std::string() : "：" + failure);
+    case OcrReader::kCloudAfterLocalFailed:
+      return "本地识别引擎未能启动（" + outcome.localFailure + "），改由云端识别" +
+             (failure.empty() ? std::string() : "：" + failure);
+  }
+  return failure;
+}
+
+std::string OcrFailureDetail(const OcrOutcome& outcome) {
   const std::string& d = outcome.detail;
   switch (outcome.failure) {
     case OcrFailure::kNone: return {};
@@ -73,6 +88,7 @@ std::string OcrOutcomeDetail(const OcrOutcome& outcome) {
       }
       return detail.append(d);
     }
+    case OcrFailure::kLocalEngineFailed: return "本地识别引擎未能启动（" + d + "）";
   }
   return {};
 }

@@ -15,9 +15,12 @@ inline constexpr std::string_view kOcrRunningLabel = "识别中…";
 // service's common error codes their name ("今日次数已用完"), for the others
 // "错误N".
 std::string OcrOutcomeLabel(const OcrOutcome& outcome);
-// What the tool tip says more: the reason, and what the service or the
-// network said (for a service error its code and message too); empty for a
-// recognition.
+// What the tool tip says more: which engine read the picture ("本地识别",
+// "云端识别", or for 自动's turn to the service both and why), and for a
+// failure the reason and what the service or the network said (for a service
+// error its code and message too).
 std::string OcrOutcomeDetail(const OcrOutcome& outcome);
+// The failure's part of that alone; empty for a recognition.
+std::string OcrFailureDetail(const OcrOutcome& outcome);
 
 }  // namespace yz

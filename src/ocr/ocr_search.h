@@ -34,6 +34,15 @@ enum class OcrFailure {
   kNoToken,           // a token reply without a token and without a reason
   kBadReply,          // a reply that is no JSON object, or broke off
   kServiceError,      // the recognition answered with error_code and error_msg
+  kLocalEngineFailed, // the local engine could not be made (detail says why)
+};
+
+// Which engine read the picture, for 用时's tool tip.
+enum class OcrReader {
+  kCloud,                     // the service alone (云端)
+  kLocal,                     // the local engine alone (本地, or 自动 that found the question)
+  kCloudAfterLocalMissed,     // 自动: the local text found nothing in the bank
+  kCloudAfterLocalFailed,     // 自动: the local engine could not be made
 };
 
 // Why the service would refuse a picture of that size and Base64 length:
@@ -51,8 +60,11 @@ struct OcrOutcome {
   std::int64_t seconds = 0;  // whole seconds the run took
   std::optional<std::int64_t> errorCode{};
   std::string detail{};      // what the service or the network said, GBK
-  // Milliseconds of the two requests and of the whole run, for the benchmark.
-  double tokenMs = 0, recognitionMs = 0, totalMs = 0;
+  OcrReader reader = OcrReader::kCloud;
+  std::string localFailure{};  // why the local engine could not be made, for kCloudAfterLocalFailed
+  // Milliseconds of the two requests, of the local engine's reading (with
+  // any wait for it to be made) and of the whole run, for the benchmark.
+  double tokenMs = 0, recognitionMs = 0, localMs = 0, totalMs = 0;
 };
 
 }  // namespace yz

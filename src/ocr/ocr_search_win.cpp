@@ -4,10 +4,12 @@
 #include <functional>
 #include <utility>
 
+#include "bank/near_match.h"
 #include "capture/capture_settings.h"
 #include "capture/screen_capture_win.h"
 #include "capture/screenshot_file.h"
 #include "ocr/framed_question.h"
+#include "ocr/local_ocr_engine_win.h"
 #include "ocr/ocr_reply.h"
 #include "toolkit/base64_win.h"
 #include "toolkit/bmp.h"
@@ -33,24 +35,38 @@ std::string HresultText(HRESULT hr) {
   return text;
 }
 
-// The picture, the token and the recognition. Fills everything but seconds;
-// picture receives the capture.
-OcrOutcome Recognise(const std::string& apiBase, const CaptureSettings& settings, std::string& picture) {
+// The rectangle's picture: the screen as it was when the player asked. Empty,
+// with the failure in outcome, when it could not be captured.
+std::string CapturePicture(const CaptureSettings& settings, OcrOutcome& outcome) {
+  const std::int32_t width = EdgeNumber(settings.width), height = EdgeNumber(settings.height);
+  // A rectangle the service cannot take costs no capture when only the
+  // service will read it.
+  if (RecognitionOf(settings) == Recognition::kCloud && TooLargeToCapture(width, height)) {
+    outcome.failure = OcrFailure::kPictureTooLarge;
+    outcome.detail = std::to_string(width) + "x" + std::to_string(height);
+    return {};
+  }
+  std::string picture = CaptureScreenToBmp(EdgeNumber(settings.left), EdgeNumber(settings.top), width, height);
+  if (picture.empty()) {
+    outcome.failure = OcrFailure::kCaptureFailed;
+    outcome.detail = std::to_string(width) + "x" + std::to_string(height);
+  }
+  return picture;
+}
+
+// The token and the service's recognition of the picture. Fills everything
+// but seconds, the reader and the times of the whole run.
+OcrOutcome RecogniseInCloud(const std::string& apiBase, const CaptureSettings& settings, const std::string& picture) {
   OcrOutcome outcome;
   const auto fail = [&](OcrFailure failure, std::string detail = {}) {
     outcome.failure = failure;
     outcome.detail = std::move(detail);
     return outcome;
   };
-  // The picture first: the screen as it was when the player asked.
   const std::int32_t width = EdgeNumber(settings.width), height = EdgeNumber(settings.height);
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  // A rectangle the service cannot take costs no capture.
-  if (TooLargeToCapture(width, height)) return fail(OcrFailure::kPictureTooLarge, size);
-  picture = CaptureScreenToBmp(EdgeNumber(settings.left), EdgeNumber(settings.top), width, height);
-  if (picture.empty()) return fail(OcrFailure::kCaptureFailed, size);
-  // The picture sent is the one captured here: another capture may since have
-  // written the file.
+  // The picture sent is the one captured by this run: another capture may
+  // since have written the file.
   const std::string base64 = BytesToBase64(picture);
   if (const OcrFailure problem = PictureProblem(width, height, static_cast<std::int64_t>(base64.size()));
       problem != OcrFailure::kNone) {
@@ -105,6 +121,32 @@ OcrOutcome Recognise(const std::string& apiBase, const CaptureSettings& settings
   return outcome;
 }
 
+// The local engine's reading of the picture, waiting for the engine when it
+// is still being made; the lines go the way the service's do.
+OcrOutcome RecogniseLocally(SharedLocalOcrEngine& shared, const std::string& picture) {
+  OcrOutcome outcome{.reader = OcrReader::kLocal};
+  const Stopwatch watch;
+  LocalOcrEngine* engine = shared.Wait();
+  if (!engine) {
+    outcome.failure = OcrFailure::kLocalEngineFailed;
+    outcome.detail = shared.Failure();
+    return outcome;
+  }
+  FramedQuestion framed = ReadFramedQuestion(engine->Recognise(picture));
+  outcome.localMs = watch.Ms();
+  outcome.searchText = std::move(framed.searchText);
+  outcome.options = std::move(framed.options);
+  return outcome;
+}
+
+// Whether the bank holds the text, exactly or nearly, as the window's search
+// would show it.
+bool BankFinds(const QuestionBank& bank, std::string_view text) {
+  if (text.empty()) return false;
+  const std::optional<SearchResult> found = SearchWithNearMatches(*bank.Snapshot(), text);
+  return found && !found->entries.empty();
+}
+
 // Runs the host's function on the UI thread: at once when this is it (a Home
 // run, whose event a second Home press then finds running), else posted.
 void OnUi(std::function<void()> call) {
@@ -119,20 +161,44 @@ void OnUi(std::function<void()> call) {
 
 void RunOcrSearch(const OcrHost& host) {
   const CaptureSettings settings = ReadCaptureSettings(PathIn(host.runDirectory, kCaptureSettingsFile));
-  if (settings.apiKey.empty() || settings.secretKey.empty()) {
+  const Recognition recognition = RecognitionOf(settings);
+  const bool keys = HasCloudKeys(settings);
+  // Only what no engine can do without: a rectangle, and for 云端 the keys.
+  if (!HasCaptureRectangle(settings) || (recognition == Recognition::kCloud && !keys)) {
     // Windows are made on the UI thread.
     OnUi([&host] { host.askForSettings(); });
     return;
   }
-  // Numbered only now: a press that just asks for the keys is no run, and
-  // leaves a run still waiting for the service to show its outcome.
+  // Numbered only now: a press that just asks for the settings is no run,
+  // and leaves a run still under way to show its outcome.
   const std::uint64_t run = host.runs.fetch_add(1) + 1;
   OnUi([&host, run] { host.showRunning(run); });
   // The settings may name another https:// host for the service (a mirror).
   const std::string apiBase = OcrServiceAddress(settings).value_or(host.apiBase);
   const Stopwatch watch;
-  std::string picture;
-  OcrOutcome outcome = Recognise(apiBase, settings, picture);
+  OcrOutcome outcome;
+  const std::string picture = CapturePicture(settings, outcome);
+  if (!picture.empty()) {
+    if (recognition == Recognition::kCloud) {
+      outcome = RecogniseInCloud(apiBase, settings, picture);
+    } else {
+      outcome = RecogniseLocally(host.localOcr, picture);
+      // 自动 with keys: the service reads the same picture when the local
+      // engine is missing or its text finds nothing in the bank.
+      const bool engineFailed = outcome.failure == OcrFailure::kLocalEngineFailed;
+      if (recognition == Recognition::kAuto && keys &&
+          (engineFailed || (outcome.failure == OcrFailure::kNone && !BankFinds(host.bank, outcome.searchText)))) {
+        const double localMs = outcome.localMs;
+        const std::string localFailure = outcome.detail;
+        outcome = RecogniseInCloud(apiBase, settings, picture);
+        outcome.localMs = localMs;
+        outcome.reader = engineFailed ? OcrReader::kCloudAfterLocalFailed : OcrReader::kCloudAfterLocalMissed;
+        if (engineFailed) outcome.localFailure = localFailure;
+      }
+    }
+  } else if (recognition != Recognition::kCloud) {
+    outcome.reader = OcrReader::kLocal;
+  }
   outcome.totalMs = watch.Ms();
   outcome.seconds = static_cast<std::int64_t>(outcome.totalMs / 1000);
   ui::PostToUi([&host, run, outcome = std::move(outcome)] { host.showOutcome(run, outcome); });

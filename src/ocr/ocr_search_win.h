@@ -1,7 +1,7 @@
-// The OCR search: captures the configured rectangle, has the service read
-// it and hands the first two lines to the window that started it, whose
-// search box then searches the bank. Home runs it on the UI thread, the
-// button on a worker.
+// The OCR search: captures the configured rectangle, has the local engine or
+// the service read it, as "jtpz.txt" chooses, and hands the first two lines to
+// the window that started it, whose search box then searches the bank. Home
+// runs it on the UI thread, the button on a worker.
 #pragma once
 
 #include <atomic>
@@ -9,9 +9,12 @@
 #include <functional>
 #include <string>
 
+#include "bank/question_bank.h"
 #include "ocr/ocr_search.h"
 
 namespace yz {
+
+class SharedLocalOcrEngine;
 
 // What a run needs from the window that starts it. The references outlive
 // every run (they are the process-wide state's); the functions are called on
@@ -20,9 +23,12 @@ struct OcrHost {
   const std::string& runDirectory;  // where "jtpz.txt" and "sss.bmp" live
   const std::string& apiBase;       // the service, unless "jtpz.txt" names another
   std::atomic<std::uint64_t>& runs;  // runs begun; only the newest shows its outcome
-  // The settings lack a key: open the configuration and say so.
+  const QuestionBank& bank;          // 自动 asks the service when its local text finds nothing here
+  SharedLocalOcrEngine& localOcr;    // the local engine, made at start
+  // The settings lack the rectangle, or 云端 its keys: open the configuration
+  // and say so.
   std::function<void()> askForSettings;
-  // The run has begun: it goes to the service, and its outcome follows.
+  // The run has begun: the picture is being read, and its outcome follows.
   std::function<void(std::uint64_t run)> showRunning;
   // The run's outcome, which the host shows unless a newer run has begun.
   std::function<void(std::uint64_t run, const OcrOutcome& outcome)> showOutcome;

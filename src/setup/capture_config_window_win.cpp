@@ -34,7 +34,7 @@ constexpr int kEdgeRow = 40;  // label, box and a pixel between rows
 
 // The window's height; it grows by the notice's when "jtpz.txt" names
 // another service or page.
-constexpr int kHeight = 383;
+constexpr int kHeight = 413;
 constexpr int kNoticeHeight = 48;
 
 ui::ControlLayout EdgeLabel(std::string_view name, int row, std::string_view text) {
@@ -54,6 +54,19 @@ ui::ControlLayout KeyBox(std::string_view name, int top) {
           .textColor = kLightGrey, .backColor = kGrey, .multiLine = true, .tabStop = true};
 }
 
+// The engine choice stands in a row under the keys, a radio button each.
+constexpr int kRecognitionTop = 352;
+
+ui::ControlLayout RecognitionButton(std::string_view name, int column, std::string_view text) {
+  return {.name = name, .kind = Kind::RadioButton, .left = 78 + column * 58, .top = kRecognitionTop, .width = 54,
+          .height = 24, .text = text, .textColor = kBlack, .tabStop = column == 0};
+}
+
+// What each choice does, for its tool tip.
+constexpr std::string_view kAutoTip = "先用本地识别；题库中找不到时，若填了API信息，再用云端识别";
+constexpr std::string_view kLocalTip = "只用本地识别：不需API信息，截图不发往任何地方";
+constexpr std::string_view kCloudTip = "只用云端识别（百度OCR），需要API信息";
+
 ui::WindowLayout CaptureConfigLayout() {
   return {
       .name = "CaptureConfigWindow",
@@ -62,7 +75,7 @@ ui::WindowLayout CaptureConfigLayout() {
       .height = kHeight,
       .controls = {
           {.name = "透明标签_提示1", .kind = Kind::TransparentLabel, .left = 3, .top = 2, .width = 248, .height = 40,
-           .text = "步骤：打开模拟器 选取截图范围 测试截图 设置好百度OCR API信息 保存配置 关闭本窗口",
+           .text = "步骤：打开模拟器 选取截图范围 测试截图 选择识别方式 保存配置 关闭本窗口",
            .textColor = kRed},
           {.name = "透明标签_提示3", .kind = Kind::TransparentLabel, .left = 4, .top = 41, .width = 160, .height = 40,
            .text = "截图示例：（选取范围后双击红框内部）", .font = {.height = 10}, .textColor = kRed},
@@ -93,10 +106,15 @@ ui::WindowLayout CaptureConfigLayout() {
           {.name = "透明标签_secret", .kind = Kind::TransparentLabel, .left = 6, .top = 322, .width = 71, .height = 24,
            .text = "SECRET_KEY", .font = kLightFont, .textColor = kGrey},
           KeyBox("编辑框_SECRETKEY", 322),
+          {.name = "透明标签_识别方式", .kind = Kind::TransparentLabel, .left = 8, .top = kRecognitionTop + 4,
+           .width = 66, .height = 19, .text = "识别方式", .textColor = kBlack},
+          RecognitionButton("单选框_自动", 0, "自动"),
+          RecognitionButton("单选框_本地", 1, "本地"),
+          RecognitionButton("单选框_云端", 2, "云端"),
           // Another OCR service or announcement page named by the file: a
           // shared file cannot send the keys elsewhere unseen.
-          {.name = "透明标签_地址", .kind = Kind::TransparentLabel, .left = 6, .top = 350, .width = 246, .height = kNoticeHeight,
-           .font = {.height = 10}, .textColor = kRed},
+          {.name = "透明标签_地址", .kind = Kind::TransparentLabel, .left = 6, .top = kRecognitionTop + 28,
+           .width = 246, .height = kNoticeHeight, .font = {.height = 10}, .textColor = kRed},
       }};
 }
 
@@ -149,6 +167,12 @@ CaptureConfigWindow::CaptureConfigWindow(const std::string& runDirectory)
   window_["按钮_测试截图"].onClicked = [this] { TestCapture(); };
   window_["按钮_选取范围"].onClicked = [this] { selector_->Open(); };
   window_["透明标签_申请"].onLeftButtonDown = [this] { openUrl(kOcrProductPage); };
+  for (const auto& [button, recognition] : recognitionButtons_) {
+    button.onClicked = [this, recognition] {
+      ShowRecognition(recognition);
+      saveResult_.SetText({});
+    };
+  }
 }
 
 CaptureConfigWindow::~CaptureConfigWindow() = default;
@@ -162,6 +186,10 @@ void CaptureConfigWindow::OnCreated() {
   window_["透明标签_地址"].SetText(addresses);
   window_["透明标签_地址"].SetToolTip(addresses);
   window_.SetHeight(addresses.empty() ? kHeight : kHeight + kNoticeHeight);
+  ShowRecognition(RecognitionOf(read_));
+  recognitionButtons_[0].button.SetToolTip(kAutoTip);
+  recognitionButtons_[1].button.SetToolTip(kLocalTip);
+  recognitionButtons_[2].button.SetToolTip(kCloudTip);
   for (ui::Control* control : {&window_["透明标签_右边"], &edges_.width}) control->SetToolTip(kWidthTip);
   for (ui::Control* control : {&window_["透明标签_底边"], &edges_.height}) control->SetToolTip(kHeightTip);
 }
@@ -184,10 +212,24 @@ void CaptureConfigWindow::Save() {
   settings.apiKey = apiKeyBox_.Text();
   settings.secretKey = secretKeyBox_.Text();
   edges_.Into(settings);
+  // 自动 is what no record means: a file that never had one gains none.
+  const Recognition chosen = ChosenRecognition();
+  if (chosen != Recognition::kAuto || read_.recognition) settings.recognition = chosen;
   // A failed write keeps the old file.
   const bool saved = WriteCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile), settings);
   saveResult_.SetTextColor(saved ? ui::kDefaultColor : kRed);
   saveResult_.SetText(saved ? kSaved : kSaveFailed);
+}
+
+void CaptureConfigWindow::ShowRecognition(Recognition recognition) {
+  for (const auto& [button, value] : recognitionButtons_) button.SetChecked(value == recognition);
+}
+
+Recognition CaptureConfigWindow::ChosenRecognition() const {
+  for (const auto& [button, value] : recognitionButtons_) {
+    if (button.Checked()) return value;
+  }
+  return Recognition::kAuto;
 }
 
 void CaptureConfigWindow::TestCapture() {

@@ -1,6 +1,6 @@
 // 截图配置: the window where the user enters the two OCR keys, marks the
-// capture rectangle through the region selector, tries a capture and saves
-// "jtpz.txt". Its four edge boxes hold left, top, width and height in
+// capture rectangle through the region selector, tries a capture, chooses the
+// engine that reads it (识别方式: 自动, 本地 or 云端) and saves "jtpz.txt". Its four edge boxes hold left, top, width and height in
 // physical screen pixels; the user cannot type into them.
 #pragma once
 
@@ -63,8 +63,16 @@ class CaptureConfigWindow {
     std::optional<Rect> Marked() const;
   };
 
+  struct RecognitionButton {
+    ui::Control& button;
+    Recognition recognition;
+  };
+
   void OnCreated();
   void Save();
+  // Checks the choice's button alone.
+  void ShowRecognition(Recognition recognition);
+  Recognition ChosenRecognition() const;
   void TestCapture();
 
   const std::string& runDirectory_;
@@ -75,6 +83,9 @@ class CaptureConfigWindow {
   ui::Control& pictureBox_ = window_["图片框1"];
   ui::Control& saveResult_ = window_["透明标签_保存结果"];  // 已保存 or 保存失败
   EdgeBoxes edges_{window_["编辑框_左边"], window_["编辑框_顶边"], window_["编辑框_右边"], window_["编辑框_底边"]};
+  const RecognitionButton recognitionButtons_[3] = {{window_["单选框_自动"], Recognition::kAuto},
+                                                    {window_["单选框_本地"], Recognition::kLocal},
+                                                    {window_["单选框_云端"], Recognition::kCloud}};
   std::unique_ptr<RegionSelectorWindow> selector_;
 };
 

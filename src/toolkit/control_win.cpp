@@ -43,6 +43,10 @@ void Control::Create() {
       windowClass = L"BUTTON";
       style |= BS_AUTOCHECKBOX;
       break;
+    case Kind::RadioButton:
+      windowClass = L"BUTTON";
+      style |= BS_RADIOBUTTON;
+      break;
     case Kind::PictureBox:
       subclass = true;  // draws its picture itself
       break;

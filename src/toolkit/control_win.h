@@ -15,7 +15,9 @@
 
 namespace yz::ui {
 
-enum class Kind { EditBox, TransparentLabel, Label, Button, CheckBox, PictureBox, ShapeBox, ProgressBar };
+// A radio button is checked only by its window (SetChecked): the window
+// knows which of its buttons go together.
+enum class Kind { EditBox, TransparentLabel, Label, Button, CheckBox, RadioButton, PictureBox, ShapeBox, ProgressBar };
 
 inline constexpr COLORREF kDefaultColor = CLR_INVALID;
 
@@ -103,7 +105,7 @@ class Control {
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
   std::function<void()> onTextChanged;     // edit boxes
-  std::function<void()> onClicked;         // buttons and check boxes
+  std::function<void()> onClicked;         // buttons, check boxes and radio buttons
   std::function<void()> onFeedback;        // labels: raised by a hot key
   std::function<void()> onLeftButtonDown;  // clickable labels and shape boxes
   std::function<void()> onDoubleClicked;   // shape boxes

@@ -214,7 +214,8 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const UINT code = HIWORD(wParam);
       std::function<void()>* handler = nullptr;
       if (code == EN_CHANGE) handler = &control->onTextChanged;
-      if (code == BN_CLICKED && (control->layout().kind == Kind::Button || control->layout().kind == Kind::CheckBox)) {
+      const Kind kind = control->layout().kind;
+      if (code == BN_CLICKED && (kind == Kind::Button || kind == Kind::CheckBox || kind == Kind::RadioButton)) {
         handler = &control->onClicked;
       }
       if (code == STN_DBLCLK) handler = &control->onDoubleClicked;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "toolkit/files.h"
@@ -80,6 +81,40 @@ TEST(CaptureSettingsTest, AddressRecordsAreUsedOnlyWhenSafe) {
     EXPECT_EQ(AnnouncementAddress(settings), c.page) << c.announcement;
     EXPECT_EQ(AddressRecordsNotice(settings), c.notice) << c.apiBase << " " << c.announcement;
   }
+}
+
+// The engine record: absent means 自动 and stays absent; each value reads
+// back as written; a value the tool does not know is 自动, written back so.
+TEST(CaptureSettingsTest, TheRecognitionRecord) {
+  const std::string rest = "左边1*\r\n顶边2*\r\n右边3*\r\n底边4*\r\nAPK：*\r\nSK：*\r\n";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::optional<Recognition> read;
+    Recognition chosen;
+    std::string written;  // what a save of what was read writes after rest
+  } cases[] = {
+      {"absent", rest, std::nullopt, Recognition::kAuto, ""},
+      {"自动", rest + "识别：自动*\r\n", Recognition::kAuto, Recognition::kAuto, "识别：自动*\r\n"},
+      {"本地", rest + "识别：本地*\r\n", Recognition::kLocal, Recognition::kLocal, "识别：本地*\r\n"},
+      {"云端", rest + "识别：云端*\r\n", Recognition::kCloud, Recognition::kCloud, "识别：云端*\r\n"},
+      {"first, LF only", "识别：云端*\n" + rest, Recognition::kCloud, Recognition::kCloud, "识别：云端*\r\n"},
+      {"an unknown value", rest + "识别：离线*\r\n", Recognition::kAuto, Recognition::kAuto, "识别：自动*\r\n"},
+      {"an empty value", rest + "识别：*\r\n", Recognition::kAuto, Recognition::kAuto, "识别：自动*\r\n"},
+      {"no star", rest + "识别：本地", Recognition::kAuto, Recognition::kAuto, "识别：自动*\r\n"},
+      {"a value with a space", rest + "识别：本地 *\r\n", Recognition::kAuto, Recognition::kAuto, "识别：自动*\r\n"},
+      // The marker's bytes inside another character pair are no marker.
+      {"straddling characters", rest + "\xB0\xCA\xB6\xB1\xF0\xA3\xBA本地*", std::nullopt, Recognition::kAuto, ""},
+  };
+  for (const Case& c : cases) {
+    const CaptureSettings settings = ParseCaptureSettings(c.file);
+    EXPECT_EQ(settings.recognition, c.read) << c.name;
+    EXPECT_EQ(RecognitionOf(settings), c.chosen) << c.name;
+    EXPECT_EQ(FormatCaptureSettings(settings), rest + c.written) << c.name;
+  }
+  // The example file gains no record when read and written back.
+  const std::string example = "左边100*\r\n顶边200*\r\n右边600*\r\n底边120*\r\nAPK：*\r\nSK：*\r\n";
+  EXPECT_EQ(FormatCaptureSettings(ParseCaptureSettings(example)), example);
 }
 
 TEST(CaptureSettingsTest, KeysLoseLeadingAndTrailingSpacesOnly) {

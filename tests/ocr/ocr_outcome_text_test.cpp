@@ -13,8 +13,8 @@ TEST(OcrOutcomeTextTest, LabelAndDetailOfEachOutcome) {
     OcrOutcome outcome;
     std::string label, detail;
   } cases[] = {
-      {{.failure = OcrFailure::kNone, .searchText = "问题", .seconds = 2}, "用时:2秒", ""},
-      {{.failure = OcrFailure::kNone, .seconds = 0}, "用时:0秒", ""},
+      {{.failure = OcrFailure::kNone, .searchText = "问题", .seconds = 2}, "用时:2秒", "云端识别"},
+      {{.failure = OcrFailure::kNone, .seconds = 0}, "用时:0秒", "云端识别"},
       {{.failure = OcrFailure::kCaptureFailed, .detail = "0x0"}, "截图失败", "截图失败，请在截图配置中重新选取范围（0x0）"},
       {{.failure = OcrFailure::kPictureTooLarge, .detail = "5000x10"}, "截图过大",
        "截图过大：边长不能超过4096像素（5000x10）"},
@@ -49,10 +49,39 @@ TEST(OcrOutcomeTextTest, LabelAndDetailOfEachOutcome) {
       // Any other code keeps its number on the label.
       {{.failure = OcrFailure::kServiceError, .errorCode = 216630, .detail = "recognize error"}, "错误216630",
        "识别服务返回错误216630：recognize error"},
+      {{.failure = OcrFailure::kLocalEngineFailed, .detail = "识别模型无法载入", .reader = OcrReader::kLocal},
+       "本地识别不可用", "本地识别引擎未能启动（识别模型无法载入）"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OcrOutcomeLabel(c.outcome), c.label) << "detail: " << c.outcome.detail;
     EXPECT_EQ(OcrOutcomeDetail(c.outcome), c.detail) << "label: " << c.label;
+  }
+}
+
+// The tool tip says which engine read the picture; when 自动 turned to the
+// service, both, and why; a failure of the service after that keeps its reason.
+TEST(OcrOutcomeTextTest, TheToolTipNamesTheEngine) {
+  struct Case {
+    const char* what;
+    OcrOutcome outcome;
+    std::string label, detail;
+  } cases[] = {
+      {"local", {.seconds = 0, .reader = OcrReader::kLocal}, "用时:0秒", "本地识别"},
+      {"cloud", {.seconds = 1, .reader = OcrReader::kCloud}, "用时:1秒", "云端识别"},
+      {"local, then the cloud", {.seconds = 1, .reader = OcrReader::kCloudAfterLocalMissed}, "用时:1秒",
+       "本地识别的文字在题库中没有找到，改由云端识别"},
+      {"no local engine, the cloud",
+       {.seconds = 1, .reader = OcrReader::kCloudAfterLocalFailed, .localFailure = "识别模型无法载入"}, "用时:1秒",
+       "本地识别引擎未能启动（识别模型无法载入），改由云端识别"},
+      {"local, then the cloud failed",
+       {.failure = OcrFailure::kTimedOut, .reader = OcrReader::kCloudAfterLocalMissed}, "识别超时",
+       "本地识别的文字在题库中没有找到，改由云端识别：识别服务没有按时回应"},
+      {"local capture failed", {.failure = OcrFailure::kCaptureFailed, .detail = "0x9", .reader = OcrReader::kLocal},
+       "截图失败", "截图失败，请在截图配置中重新选取范围（0x9）"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OcrOutcomeLabel(c.outcome), c.label) << c.what;
+    EXPECT_EQ(OcrOutcomeDetail(c.outcome), c.detail) << c.what;
   }
 }
 

@@ -1,6 +1,7 @@
 // The OCR search against a stand-in for the service on 127.0.0.1: what it
 // sends, how it reads each kind of reply, what the player sees when
-// something fails, overlapping runs, and the real exe end to end.
+// something fails, overlapping runs, and the real exe end to end; the local
+// engine reading a question drawn on the screen, alone and before the service.
 #include "ocr/ocr_search_win.h"
 
 #include <windows.h>
@@ -22,6 +23,7 @@
 #include "support/desktop_win.h"
 #include "support/main_window_fixture_win.h"
 #include "support/server_test_win.h"
+#include "support/text_picture_win.h"
 #include "toolkit/base64.h"
 #include "toolkit/bmp.h"
 #include "toolkit/codepage.h"
@@ -114,8 +116,14 @@ class OcrSearchTest : public test::ServerTest {
     std::filesystem::remove_all(std::filesystem::path(ToUtf16(folder_, CodePage::kGbk)));
   }
 
-  // Keys as given, the rectangle of kQuestion unless given.
+  // Keys as given, the rectangle of kQuestion unless given, and the service
+  // (云端) unless another engine is chosen.
   void Settings(CaptureSettings settings) {
+    if (!settings.recognition) settings.recognition = Recognition::kCloud;
+    SettingsAsGiven(std::move(settings));
+  }
+  // The same, without a choice of engine unless given.
+  void SettingsAsGiven(CaptureSettings settings) {
     if (settings.width.empty()) {
       settings.left = std::to_string(kQuestion.left);
       settings.top = std::to_string(kQuestion.top);
@@ -139,6 +147,16 @@ class OcrSearchTest : public test::ServerTest {
     ui::PauseProcessingEvents(20);
   }
   std::string Label() { return window_["透明标签_用时"].Text(); }
+  std::string Tip() { return window_["透明标签_用时"].ToolTip(); }
+  std::string Results() { return window_["编辑框2"].Text(); }
+  // Presses Home, whose run goes on here, on the UI thread, and waits for its
+  // outcome to show.
+  void PressHome() {
+    const std::uint64_t run = state_.ocrRuns.load() + 1;
+    window_["标签1"].onFeedback();
+    ASSERT_TRUE(WaitFor([&] { return window_.lastOcrRun() >= run; }, 20000));
+    ui::PauseProcessingEvents(20);
+  }
   std::string SearchBox() { return window_["编辑框_截图搜索"].Text(); }
   std::vector<test::RecordedRequest> RequestsTo(std::string_view path) {
     std::vector<test::RecordedRequest> found;
@@ -333,15 +351,30 @@ TEST_F(OcrSearchTest, TheKeysGoOnlyToAnHttpsServiceTheFileNames) {
   EXPECT_EQ(RequestsTo(kWordsPath).size(), 1u);
 }
 
-TEST_F(OcrSearchTest, MissingKeysOpenTheConfiguration) {
-  for (const CaptureSettings& settings : {CaptureSettings{}, CaptureSettings{.apiKey = "ak"}}) {
-    Settings(settings);
+// The configuration opens only for what no engine can do without: the
+// rectangle, and for 云端 the keys.
+TEST_F(OcrSearchTest, MissingSettingsOpenTheConfiguration) {
+  const struct Case {
+    const char* what;
+    CaptureSettings settings;  // written as they are
+  } cases[] = {
+      {"云端 without keys", {.left = "300", .top = "300", .width = "600", .height = "120",
+                            .recognition = Recognition::kCloud}},
+      {"云端 with one key", {.apiKey = "ak", .left = "300", .top = "300", .width = "600", .height = "120",
+                            .recognition = Recognition::kCloud}},
+      {"本地 without a rectangle", {.recognition = Recognition::kLocal}},
+      {"自动 with keys, half a rectangle", {.apiKey = "ak", .secretKey = "sk", .left = "300", .top = "300"}},
+      {"no record, no keys, no rectangle", {}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteCaptureSettings(PathIn(folder_, kCaptureSettingsFile), c.settings));
     test::MessageBoxCloser closer;
     window_["按钮_截图搜索"].Send(BM_CLICK);
-    EXPECT_EQ(closer.Text(), L"请先配置截图信息");
-    EXPECT_TRUE(window_.captureConfig().window().Visible());
-    EXPECT_EQ(Label(), "用时：");
-    EXPECT_TRUE(server().Requests().empty());
+    EXPECT_EQ(closer.Text(), L"请先配置截图信息") << c.what;
+    EXPECT_TRUE(window_.captureConfig().window().Visible()) << c.what;
+    EXPECT_EQ(Label(), "用时：") << c.what;
+    EXPECT_EQ(state_.ocrRuns.load(), 0u) << c.what;
+    EXPECT_TRUE(server().Requests().empty()) << c.what;
     window_.captureConfig().window().Destroy();
   }
 }
@@ -472,43 +505,209 @@ TEST_F(OcrSearchTest, HomeDuringAHomeRunIsIgnored) {
   ASSERT_TRUE(WaitFor([&] { return RequestsTo(kTokenPath).size() == 2; }));
 }
 
+// The real program, copied with the sample bank into a folder whose name
+// has Chinese characters (the model loads from memory there all the same),
+// with these settings: its main window, once it shows.
+class RealProgram {
+ public:
+  RealProgram(const std::string& parentGbk, const CaptureSettings& settings) {
+    namespace fs = std::filesystem;
+    const fs::path run(ToUtf16(RunDirectory(), CodePage::kGbk));
+    folder_ = fs::path(ToUtf16(parentGbk, CodePage::kGbk)) / L"程序";
+    fs::create_directories(folder_);
+    fs::copy_file(run / L".." / L"src" / L"yanzhou.exe", folder_ / L"yanzhou.exe");
+    fs::copy(run / L"sample" / L"库", folder_ / L"库");
+    const std::string folderGbk = FromUtf16(folder_.u16string(), CodePage::kGbk);
+    ok_ = WriteCaptureSettings(PathIn(folderGbk, kCaptureSettingsFile), settings);
+    program_.emplace(folder_ / L"yanzhou.exe");
+    tool_ = program_->Window();
+  }
+  bool Started() const { return ok_ && tool_; }
+  // The result box's text once it starts with the text; what it holds when
+  // it did not in time.
+  std::wstring WaitForResults(std::wstring_view start) {
+    // The result box is the third edit box of the window.
+    HWND results = nullptr;
+    for (int i = 0; i < 3; ++i) results = FindWindowExW(tool_, results, L"EDIT", nullptr);
+    std::wstring shown;
+    WaitFor([&] {
+      wchar_t text[512] = {};
+      SendMessageW(results, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+      shown = text;
+      return shown.find(start) != std::wstring::npos;
+    }, 15000);
+    return shown;
+  }
+  bool Close() { return program_->Close(); }
+  // The texts of the window's controls, for a failure's message.
+  std::wstring ControlTexts() const {
+    std::wstring all;
+    for (HWND child = GetWindow(tool_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t text[256] = {};
+      SendMessageW(child, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+      all += std::wstring(L"[") + text + L"]";
+    }
+    return all;
+  }
+
+ private:
+  std::filesystem::path folder_;
+  bool ok_ = false;
+  std::optional<test::Program> program_;
+  HWND tool_ = nullptr;
+};
+
+std::string Shown(const std::wstring& text) {
+  return FromUtf16Lossy(std::u16string(text.begin(), text.end()), CodePage::kGbk);
+}
+
 // The real program in a folder of its own: Home pressed over a stand-in for
 // the game, the stand-in service answering with a question of the sample
 // bank, and the entry shown in the result box.
 TEST_F(OcrSearchTest, TheRealExeEndToEnd) {
-  namespace fs = std::filesystem;
-  const fs::path run(ToUtf16(RunDirectory(), CodePage::kGbk));
-  const fs::path folder = fs::path(ToUtf16(folder_, CodePage::kGbk)) / L"程序";
-  fs::create_directories(folder);
-  fs::copy_file(run / L".." / L"src" / L"yanzhou.exe", folder / L"yanzhou.exe");
-  fs::copy(run / L"sample" / L"库", folder / L"库");
-  const std::string folderGbk = FromUtf16(folder.u16string(), CodePage::kGbk);
-  ASSERT_TRUE(WriteCaptureSettings(PathIn(folderGbk, kCaptureSettingsFile),
-                                   {.apiKey = "ak", .secretKey = "sk", .left = "300", .top = "300", .width = "600",
-                                    .height = "120", .apiBase = server().HttpsUrl(),
-                                    .announcementUrl = server().BaseUrl() + "/no-announcement"}));
   Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"黄河流经的省级"},{"words":"行政区有几个？"}]})"));
   // This test's own window gives up Home to the program's.
   window_.window().Destroy();
 
   test::ColourWindow game(kQuestion, RGB(30, 30, 60), RGB(30, 30, 60));
-  test::Program program(folder / L"yanzhou.exe");
-  HWND tool = program.Window();
-  ASSERT_TRUE(tool);
+  RealProgram program(folder_, {.apiKey = "ak", .secretKey = "sk", .left = "300", .top = "300", .width = "600",
+                                .height = "120", .apiBase = server().HttpsUrl(),
+                                .announcementUrl = server().BaseUrl() + "/no-announcement",
+                                .recognition = Recognition::kCloud});
+  ASSERT_TRUE(program.Started());
   ui::PauseProcessingEvents(1000);  // the bank loads
   test::PressKeyIn(L"YanzhouColourWindow", L"Home");
-  // The result box is the third edit box of the window.
-  HWND results = nullptr;
-  for (int i = 0; i < 3; ++i) results = FindWindowExW(tool, results, L"EDIT", nullptr);
-  std::wstring shown;
-  EXPECT_TRUE(WaitFor([&] {
-    wchar_t text[512] = {};
-    SendMessageW(results, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
-    shown = text;
-    return shown.starts_with(L"黄河流经的省级行政区有几个？");
-  }, 15000)) << FromUtf16Lossy(std::u16string(shown.begin(), shown.end()), CodePage::kGbk);
+  const std::wstring shown = program.WaitForResults(L"黄河流经的省级行政区有几个？");
+  EXPECT_TRUE(shown.starts_with(L"黄河流经的省级行政区有几个？")) << Shown(shown);
   EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u);
   EXPECT_TRUE(program.Close());
+}
+
+// A question of the sample bank, as the game shows it.
+const std::vector<std::wstring> kBankQuestion = {L"黄河流经的省级行政区有几个？"};
+constexpr std::wstring_view kBankEntry = L"黄河流经的省级行政区有几个";
+
+// The real program with no keys: Home over a question drawn on the screen,
+// the first press right after start (the engine may still be being made),
+// the entry shown, and nothing sent to the service it would otherwise ask.
+TEST_F(OcrSearchTest, TheRealExeReadsLocallyWithoutKeys) {
+  window_.window().Destroy();
+  // Below the program's window, which Xvfb, without a window manager, would
+  // show over a topmost window of another process.
+  constexpr RECT kBelowTheTool{40, 640, 640, 760};
+  test::QuestionWindow game(kBelowTheTool, kBankQuestion);
+  RealProgram program(folder_, {.left = "40", .top = "640", .width = "600", .height = "120",
+                                .apiBase = server().BaseUrl(),
+                                .announcementUrl = "http://127.0.0.1:" +
+                                                   std::to_string(test::TestServer::ClosedPort()) + "/a.html"});
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(game.Drawn()) << "no Chinese glyphs in 微软雅黑: tools/wine-prefix.sh sets the font up";
+  ui::PauseProcessingEvents(500);  // the window registers Home once it is up
+  test::PressKeyIn(L"YanzhouQuestionWindow", L"Home");
+  const std::wstring shown = program.WaitForResults(kBankEntry);
+  EXPECT_NE(shown.find(kBankEntry), std::wstring::npos) << Shown(program.ControlTexts());
+  EXPECT_TRUE(server().Requests().empty());
+  EXPECT_TRUE(program.Close());
+}
+
+// Without keys, with 本地, and with 自动 when the local text finds the
+// question: the local engine reads it, the entry shows, the tool tip says
+// 本地识别 and nothing reaches the service.
+TEST_F(OcrSearchTest, TheLocalEngineReadsTheQuestion) {
+  test::QuestionWindow question(kQuestion, kBankQuestion);
+  ASSERT_TRUE(question.Drawn()) << "no Chinese glyphs in 微软雅黑: tools/wine-prefix.sh sets the font up";
+  const struct Case {
+    const char* what;
+    CaptureSettings settings;
+  } cases[] = {
+      {"no keys, no record", {}},
+      {"no keys, 自动", {.recognition = Recognition::kAuto}},
+      {"keys, 本地", {.apiKey = "ak", .secretKey = "sk", .recognition = Recognition::kLocal}},
+      {"keys, 自动", {.apiKey = "ak", .secretKey = "sk", .recognition = Recognition::kAuto}},
+  };
+  for (const Case& c : cases) {
+    SettingsAsGiven(c.settings);
+    window_["编辑框_截图搜索"].SetText("旧");
+    PressHome();
+    EXPECT_TRUE(Label().starts_with("用时:")) << c.what << ": " << Label();
+    EXPECT_EQ(Tip(), "本地识别") << c.what;
+    EXPECT_NE(SearchBox(), "旧") << c.what;
+    const std::string entry = FromUtf16(std::u16string(kBankEntry.begin(), kBankEntry.end()), CodePage::kGbk);
+    EXPECT_TRUE(WaitFor([&] { return Results().find(entry) != std::string::npos; })) << c.what << ": " << Results();
+    EXPECT_TRUE(server().Requests().empty()) << c.what;
+  }
+}
+
+// 自动 with keys, and a line the bank does not hold: the service reads the
+// same picture, once, and its text is searched; without keys the local
+// text stays.
+TEST_F(OcrSearchTest, AutoAsksTheServiceWhenTheLocalTextFindsNothing) {
+  test::QuestionWindow line(kQuestion, {L"今天晚饭想吃点什么好呢"});
+  ASSERT_TRUE(line.Drawn());
+  SettingsAsGiven({.apiKey = "ak", .secretKey = "sk"});
+  Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"一年有多少个节气？"}]})"));
+  PressHome();
+  EXPECT_EQ(SearchBox(), "一年有多少个节气？");
+  EXPECT_TRUE(Label().starts_with("用时:")) << Label();
+  EXPECT_EQ(Tip(), "本地识别的文字在题库中没有找到，改由云端识别");
+  EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u);
+  const auto words = RequestsTo(kWordsPath);
+  ASSERT_EQ(words.size(), 1u);
+  const auto g = ReadBmpGeometry(FromBase64(UrlDecode(words[0].body.substr(6))));
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->width, 600);
+  EXPECT_EQ(g->height, 120);
+
+  ASSERT_TRUE(server().Reset());
+  SettingsAsGiven({});
+  PressHome();
+  EXPECT_EQ(Tip(), "本地识别");
+  EXPECT_NE(SearchBox().find("晚饭"), std::string::npos) << SearchBox();
+  EXPECT_TRUE(server().Requests().empty());
+}
+
+// The newest run wins with the local engine too: a button run still reading
+// when Home starts another shows nothing over it.
+TEST_F(OcrSearchTest, OnlyTheNewestLocalRunShows) {
+  test::QuestionWindow question(kQuestion, kBankQuestion);
+  ASSERT_TRUE(question.Drawn());
+  SettingsAsGiven({.recognition = Recognition::kLocal});
+  for (int i = 0; i < 3; ++i) window_["按钮_截图搜索"].Send(BM_CLICK);
+  PressHome();
+  ui::PauseProcessingEvents(1000);  // the button's runs end meanwhile
+  EXPECT_EQ(window_.lastOcrRun(), state_.ocrRuns.load());
+  EXPECT_EQ(state_.ocrRuns.load(), 4u);
+  EXPECT_EQ(Tip(), "本地识别");
+}
+
+// A local engine that could not be made: the run says so and shows nothing
+// as found; 自动 with keys asks the service instead and says why.
+class OcrSearchWithoutModelTest : public OcrSearchTest {
+ protected:
+  void SetUp() override {
+    state_.localOcr.Start({});  // before the window starts it with the exe's model
+    OcrSearchTest::SetUp();
+  }
+};
+
+TEST_F(OcrSearchWithoutModelTest, TheEngineFailureIsShownAndAutoTurnsToTheService) {
+  test::QuestionWindow question(kQuestion, kBankQuestion);
+  for (const CaptureSettings& settings : {CaptureSettings{}, CaptureSettings{.apiKey = "ak", .secretKey = "sk",
+                                                                            .recognition = Recognition::kLocal}}) {
+    SettingsAsGiven(settings);
+    window_["编辑框_截图搜索"].SetText("旧");
+    PressHome();
+    EXPECT_EQ(Label(), "本地识别不可用");
+    EXPECT_EQ(Tip(), "本地识别引擎未能启动（程序中没有识别模型）");
+    EXPECT_EQ(SearchBox(), "旧");
+    EXPECT_TRUE(server().Requests().empty());
+  }
+  SettingsAsGiven({.apiKey = "ak", .secretKey = "sk"});
+  PressHome();
+  EXPECT_EQ(SearchBox(), "A");
+  EXPECT_TRUE(Label().starts_with("用时:")) << Label();
+  EXPECT_EQ(Tip(), "本地识别引擎未能启动（程序中没有识别模型），改由云端识别");
+  EXPECT_EQ(RequestsTo(kWordsPath).size(), 1u);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(CaptureSetupTest, FillsTheBoxesFromTheFileAndSavesThemByteForByte) {
   RECT outer;
   GetWindowRect(config_.window().hwnd(), &outer);
   EXPECT_EQ(outer.right - outer.left, config_.window().Scale(258));
-  EXPECT_EQ(outer.bottom - outer.top, config_.window().Scale(383));
+  EXPECT_EQ(outer.bottom - outer.top, config_.window().Scale(413));
   wchar_t title[32] = {};
   GetWindowTextW(config_.window().hwnd(), title, 32);
   EXPECT_STREQ(title, L"截图配置");
@@ -140,6 +140,48 @@ TEST_F(CaptureSetupTest, FillsTheBoxesFromTheFileAndSavesThemByteForByte) {
   config_["编辑框_APIKEY"].Send(WM_CHAR, L'2', 1);
   EXPECT_EQ(Box("编辑框_APIKEY"), "2  ak 1  ");
   EXPECT_EQ(Box("透明标签_保存结果"), "");
+}
+
+// 识别方式 shows the file's record, 自动 when there is none; a choice is
+// saved with 保存配置, and 自动 is written only where the file had a record.
+TEST_F(CaptureSetupTest, TheEngineChoiceIsShownAndSaved) {
+  const std::string edges = "左边1*\r\n顶边2*\r\n右边30*\r\n底边40*\r\nAPK：*\r\nSK：*\r\n";
+  const auto checked = [&] {
+    std::string which;
+    for (const char* name : {"单选框_自动", "单选框_本地", "单选框_云端"}) {
+      if (config_[name].Checked()) which += name;
+    }
+    return which;
+  };
+  struct Case {
+    const char* record;   // in the file as read
+    const char* shown;    // the button checked
+    const char* clicked;  // then clicked, or none
+    const char* saved;    // the record saved
+  } cases[] = {
+      {"", "单选框_自动", nullptr, ""},
+      {"", "单选框_自动", "单选框_本地", "识别：本地*\r\n"},
+      {"识别：云端*\r\n", "单选框_云端", nullptr, "识别：云端*\r\n"},
+      {"识别：云端*\r\n", "单选框_云端", "单选框_自动", "识别：自动*\r\n"},
+      {"识别：本地*\r\n", "单选框_本地", "单选框_云端", "识别：云端*\r\n"},
+      {"识别：别的*\r\n", "单选框_自动", nullptr, "识别：自动*\r\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteWholeFile(SettingsPath(), edges + c.record));
+    config_.Load();
+    EXPECT_EQ(checked(), c.shown) << c.record;
+    if (c.clicked) {
+      config_[c.clicked].Send(BM_CLICK);
+      EXPECT_EQ(checked(), c.clicked) << c.record;  // the one clicked alone
+    }
+    config_["按钮_保存配置"].Send(BM_CLICK);
+    EXPECT_EQ(Box("透明标签_保存结果"), "已保存");
+    EXPECT_EQ(ReadWholeFile(SettingsPath()), edges + c.saved) << c.record;
+    // Another choice clicked since: what shows is no longer what was saved.
+    config_["单选框_本地"].Send(BM_CLICK);
+    EXPECT_EQ(Box("透明标签_保存结果"), "") << c.record;
+    config_.window().Destroy();
+  }
 }
 
 // A file that cannot be written is reported, and nothing claims it was saved.

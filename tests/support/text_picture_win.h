@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "toolkit/bmp.h"
+#include "toolkit/gdi_win.h"
+#include "toolkit/ui_thread_win.h"
 
 namespace yz::test {
 
@@ -64,5 +66,49 @@ inline std::string DrawLines(const std::vector<std::wstring>& lines, COLORREF te
   DeleteDC(dc);
   return file;
 }
+
+// A borderless topmost window showing the lines as DrawLines draws them,
+// standing in for the game with a question on the screen.
+class QuestionWindow {
+ public:
+  QuestionWindow(RECT where, const std::vector<std::wstring>& lines, COLORREF text = kGameText,
+                 COLORREF background = kGameBackground)
+      : picture_(DrawLines(lines, text, background, where.right - where.left, where.bottom - where.top)) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"YanzhouQuestionWindow";
+    RegisterClassW(&wc);
+    hwnd_ = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"YanzhouQuestionWindow", WS_POPUP | WS_VISIBLE,
+                            where.left, where.top, where.right - where.left, where.bottom - where.top, nullptr,
+                            nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    InvalidateRect(hwnd_, nullptr, TRUE);
+    ui::PauseProcessingEvents(200);
+  }
+  ~QuestionWindow() { DestroyWindow(hwnd_); }
+  QuestionWindow(const QuestionWindow&) = delete;
+  QuestionWindow& operator=(const QuestionWindow&) = delete;
+  // False when the font has no Chinese glyphs, and the window shows nothing.
+  bool Drawn() const { return !picture_.empty(); }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<QuestionWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message == WM_PAINT && self) {
+      const PaintDc dc(hwnd);
+      if (const auto g = ReadBmpGeometry(self->picture_)) {
+        const auto* info = reinterpret_cast<const BITMAPINFO*>(self->picture_.data() + 14);
+        SetDIBitsToDevice(dc.get(), 0, 0, g->width, g->height, 0, 0, 0, g->height,
+                          self->picture_.data() + kBmpHeaderBytes, info, DIB_RGB_COLORS);
+      }
+      return 0;
+    }
+    if (message == WM_ERASEBKGND) return 1;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  std::string picture_;
+  HWND hwnd_ = nullptr;
+};
 
 }  // namespace yz::test

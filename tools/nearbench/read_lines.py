@@ -3,6 +3,7 @@
 
     read_lines.py REQUESTS READINGS
     read_lines.py --block REQUESTS READINGS
+    read_lines.py --local-engine EXE REQUESTS READINGS
 
 REQUESTS is what the near-match benchmark asks for (near_match_bench
 --ocr-requests): UTF-8 lines of font, size, text colour, panel colour,
@@ -22,6 +23,12 @@ under it (the options benchmark, bench/options_bench.cpp): its line breaks
 are written as \\n and its backslashes as \\\\, it is drawn as one picture
 and read as a block (--psm 6), and its reading is the lines read, written
 the same way.
+
+With --local-engine the tool's own engine reads the lines instead: EXE is
+bench/local_ocr_read_lines.exe of the win64 build, run under Wine
+(tools/wine-run.sh) on the pictures turned into 24-bit BMP files, and a
+reading is what the tool would search (its engine reads as a block of lines
+and the search box takes the first two).
 """
 import concurrent.futures
 import os
@@ -43,6 +50,8 @@ EFFECTS = {
 
 
 PSM = "7"  # one line; --block reads a block of lines (6)
+LOCAL_ENGINE = None  # --local-engine: the tool's engine instead of tesseract
+WINE_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "wine-run.sh")
 
 
 def decode_block(text):
@@ -110,9 +119,29 @@ def block_lines(page):
     return encode_block([line for line in lines if line])
 
 
+def local_engine(paths, folder):
+    """The tool's engine on the pictures as 24-bit BMP files; one reading each."""
+    bmps = []
+    for k, path in enumerate(paths):
+        bmp = os.path.join(folder, f"{k}.bmp")
+        subprocess.run([CONVERT, path, "-alpha", "off", "-type", "TrueColor", "BMP3:" + bmp], check=True)
+        bmps.append("Z:" + bmp.replace("/", "\\"))
+    listing = os.path.join(folder, "pictures.txt")
+    with open(listing, "w") as f:
+        f.write("".join(p + "\n" for p in bmps))
+    out = os.path.join(folder, "read.txt")
+    subprocess.run([WINE_RUN, LOCAL_ENGINE, "Z:" + listing.replace("/", "\\"), "Z:" + out.replace("/", "\\")],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(out, encoding="utf-8", errors="replace") as f:
+        readings = f.read().split("\n")
+    return readings[:len(paths)]
+
+
 def read_batch(requests):
     with tempfile.TemporaryDirectory(prefix="yz-ocr-") as folder:
         paths = draw(requests, folder)
+        if LOCAL_ENGINE:
+            return [r.strip() for r in local_engine(paths, folder)]
         pages = tesseract(paths, folder)
         if len(pages) != len(paths):  # read them one by one rather than guess which page is whose
             pages = [tesseract([p], folder)[0] for p in paths]
@@ -120,11 +149,15 @@ def read_batch(requests):
 
 
 def main():
-    global PSM
+    global PSM, LOCAL_ENGINE, BATCH
     args = sys.argv[1:]
     if args and args[0] == "--block":
         PSM = "6"
         args = args[1:]
+    if args and args[0] == "--local-engine":
+        LOCAL_ENGINE = args[1]
+        BATCH = 250  # a batch starts Wine and makes the engine once
+        args = args[2:]
     requests_path, readings_path = args[0], args[1]
     with open(requests_path, encoding="utf-8") as f:
         requests = [tuple(row.rstrip("\n").split("\t")) for row in f if row.strip()]
@@ -143,7 +176,8 @@ def main():
     if not todo:
         print(f"read_lines: all {len(requests)} {what} read before (cached in {readings_path})")
         return
-    print(f"read_lines: drawing and reading {len(todo)} {what} with tesseract ({WORKERS} at once)", flush=True)
+    engine = "the tool's local engine" if LOCAL_ENGINE else "tesseract"
+    print(f"read_lines: drawing and reading {len(todo)} {what} with {engine} ({WORKERS} at once)", flush=True)
     start = time.monotonic()
     batches = [todo[k:k + BATCH] for k in range(0, len(todo), BATCH)]
     done = 0
