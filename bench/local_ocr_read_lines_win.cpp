@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,10 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring text(w);
     return yz::FromUtf16(std::u16string(text.begin(), text.end()), yz::CodePage::kGbk);
   };
-  auto engine = yz::LocalOcrEngine::Create(yz::LocalOcrModel());
+  // YZ_OCR_UPSCALE tries another scale than the tool's.
+  yz::LocalOcrOptions options;
+  if (const char* upscale = std::getenv("YZ_OCR_UPSCALE")) options.upscale = static_cast<float>(std::atof(upscale));
+  auto engine = yz::LocalOcrEngine::Create(yz::LocalOcrModel(), options);
   if (!engine) {
     std::fprintf(stderr, "local_ocr_read_lines: no engine\n");
     return 1;

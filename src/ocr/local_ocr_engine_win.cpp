@@ -43,6 +43,7 @@ std::unique_ptr<LocalOcrEngine> LocalOcrEngine::Create(std::string_view model, L
   if (model.empty() || model.size() > static_cast<size_t>(INT_MAX)) return nullptr;
   // The modes that recognise text and need no orientation model.
   if (options.pageSegMode < tesseract::PSM_AUTO || options.pageSegMode >= tesseract::PSM_COUNT) return nullptr;
+  if (!(options.upscale >= 1 && options.upscale <= 4)) return nullptr;
   try {
     // Leptonica would report unreadable pictures on stderr; they are
     // reported as no lines instead.
@@ -68,6 +69,10 @@ std::vector<std::string> LocalOcrEngine::Recognise(std::string_view bmp) {
     if (!picture) return {};
     UniquePix pix(pixReadMemBmp(reinterpret_cast<const l_uint8*>(picture->bmp.data()), picture->bmp.size()));
     if (!pix) return {};
+    if (state_->options.upscale > 1) {
+      pix.reset(pixScale(pix.get(), state_->options.upscale, state_->options.upscale));
+      if (!pix) return {};
+    }
     const std::lock_guard lock(state_->mutex);
     tesseract::TessBaseAPI& api = state_->api;
     api.SetImage(pix.get());

@@ -128,6 +128,8 @@ TEST_F(LocalOcrEngineTest, NoEngineFromAModelThatIsNoneOrAModeThatReadsNothing) 
   EXPECT_FALSE(LocalOcrEngine::Create(LocalOcrModel().substr(0, LocalOcrModel().size() / 2)));
   EXPECT_FALSE(LocalOcrEngine::Create(LocalOcrModel(), {.pageSegMode = 0}));  // needs the orientation model
   EXPECT_FALSE(LocalOcrEngine::Create(LocalOcrModel(), {.pageSegMode = 14}));
+  EXPECT_FALSE(LocalOcrEngine::Create(LocalOcrModel(), {.upscale = 0.5f}));
+  EXPECT_FALSE(LocalOcrEngine::Create(LocalOcrModel(), {.upscale = 5}));
 }
 
 TEST_F(LocalOcrEngineTest, CallsFromSeveralThreadsTakeTurns) {
