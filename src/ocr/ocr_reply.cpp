@@ -1,5 +1,8 @@
 #include "ocr/ocr_reply.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "toolkit/codepage.h"
@@ -46,6 +49,10 @@ TokenReply ReadTokenReply(std::string_view body) {
   if (!object) return reply;
   reply.json = true;
   reply.token = StringMember(*object, "access_token");
+  if (const auto life = object->find("expires_in"); life != object->end() && life->is_number_unsigned()) {
+    reply.expiresIn = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(life->get<std::uint64_t>(), std::numeric_limits<std::int64_t>::max()));
+  }
   reply.error = StringMember(*object, "error");
   reply.errorDescription = StringMember(*object, "error_description");
   return reply;

@@ -13,6 +13,7 @@ namespace yz {
 struct TokenReply {
   bool json = false;       // whether the reply was a JSON object at all
   std::string token;       // the string member access_token, empty when missing
+  std::int64_t expiresIn = 0;  // expires_in: the token's life in seconds; 0 when missing
   std::string error;       // the members error and error_description of a refusal
   std::string errorDescription;
 };

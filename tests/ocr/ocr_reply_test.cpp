@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 #include <string>
 
 #include "ocr/framed_question.h"
@@ -41,6 +44,16 @@ TEST(TokenReplyTest, Table) {
   }
   EXPECT_EQ(ReadTokenReply(R"({"error":"invalid_client","error_description":"unknown client id"})").errorDescription,
             "unknown client id");
+  // The token's life, when it names one a token can have.
+  const std::pair<const char*, std::int64_t> lives[] = {
+      {R"({"access_token":"t","expires_in":2592000})", 2592000},
+      {R"({"access_token":"t"})", 0},
+      {R"({"access_token":"t","expires_in":-5})", 0},
+      {R"({"access_token":"t","expires_in":"2592000"})", 0},
+      {R"({"access_token":"t","expires_in":1.5})", 0},
+      {R"({"access_token":"t","expires_in":18446744073709551615})", std::numeric_limits<std::int64_t>::max()},
+  };
+  for (const auto& [body, life] : lives) EXPECT_EQ(ReadTokenReply(body).expiresIn, life) << body;
 }
 
 TEST(RecognitionReplyTest, SearchText) {
