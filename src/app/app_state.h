@@ -10,6 +10,7 @@
 #include "bank/search.h"
 #include "ocr/local_ocr_engine_win.h"
 #include "ocr/ocr_search.h"
+#include "ocr/ocr_token.h"
 
 namespace yz {
 
@@ -29,6 +30,7 @@ struct AppState {
   // The local OCR engine, made on a worker once the window is up; tests may
   // start it first with another model.
   SharedLocalOcrEngine localOcr;
+  OcrTokenStore ocrTokens;  // the service's access token, in memory only
 };
 
 }  // namespace yz

@@ -23,5 +23,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   yz::ui::Initialize();
   static yz::MainWindow window(state);
   window.Load();
+  window.PrefetchOcrToken();
   return yz::ui::RunEventLoop();
 }

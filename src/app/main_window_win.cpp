@@ -71,10 +71,12 @@ MainWindow::MainWindow(AppState& state)
                .runs = state.ocrRuns,
                .bank = state.bank,
                .localOcr = state.localOcr,
+               .tokens = state.ocrTokens,
                .askForSettings = [this] { AskForCaptureSettings(); },
                .showRunning = [this](std::uint64_t run) { ShowOcrRunning(run); },
                .showOutcome = [this](std::uint64_t run, const OcrOutcome& outcome) { ShowOcrOutcome(run, outcome); }} {
   ocrSearch = [this] { RunOcrSearch(ocrHost_); };
+  captureConfig_.onSaved = [this] { PrefetchOcrToken(); };
   loadBank = [this](std::string_view bankPath) {
     const BankLoad load = LoadQuestionBank(state_.bank, bankPath);
     ui::PostToUi([this, load] { OnBankLoaded(load); });
@@ -187,6 +189,10 @@ void MainWindow::Update() {
   offeringUpdate_ = false;
   versionLabel_.SetText(kBankIsLatest);
   versionLabel_.SetToolTip(WithPageNote({}));
+}
+
+void MainWindow::PrefetchOcrToken() {
+  StartWorker([this] { FetchOcrToken(ocrHost_); });
 }
 
 void MainWindow::AskForCaptureSettings() {

@@ -30,6 +30,9 @@ class MainWindow {
   explicit MainWindow(AppState& state);
 
   void Load() { window_.Load(); }
+  // Asks the OCR service for a token on a worker, ahead of the first run,
+  // when the settings have keys for it; 保存配置 does the same.
+  void PrefetchOcrToken();
   ui::Window& window() { return window_; }
   // A control by its layout name, for tests.
   ui::Control& operator[](std::string_view name) { return window_[name]; }

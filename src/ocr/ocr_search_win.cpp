@@ -54,9 +54,36 @@ std::string CapturePicture(const CaptureSettings& settings, OcrOutcome& outcome)
   return picture;
 }
 
+// A new token from the service, kept for the runs after; nothing, with the
+// failure in outcome, when the service gives none.
+std::optional<std::string> NewToken(OcrTokenStore& tokens, const std::string& apiBase,
+                                    const CaptureSettings& settings, OcrOutcome& outcome) {
+  const auto fail = [&](OcrFailure failure, std::string detail) -> std::optional<std::string> {
+    outcome.failure = failure;
+    outcome.detail = std::move(detail);
+    return std::nullopt;
+  };
+  WinHttpOutputs out;
+  HttpFetchWinHttp(OcrTokenUrl(apiBase, settings.apiKey, settings.secretKey), {.method = HttpMethod::kPost}, &out);
+  if (out.failure == WinHttpFailure::kNoResponse) return fail(OcrFailure::kNoAnswer, WinHttpDetail(out));
+  if (out.failure != WinHttpFailure::kNone && out.failure != WinHttpFailure::kReadFailed) {
+    return fail(OcrFailure::kNetworkFailed, WinHttpDetail(out));
+  }
+  // The raw bytes: the reply is UTF-8 JSON, whatever a page's charset step makes of it.
+  const TokenReply reply = ReadTokenReply(out.responseBytes);
+  if (!reply.json) return fail(OcrFailure::kBadReply, WinHttpDetail(out));
+  if (reply.token.empty()) {
+    if (reply.error.empty()) return fail(OcrFailure::kNoToken, WinHttpDetail(out));
+    return fail(OcrFailure::kKeysRefused, GbkFromUtf8(reply.error + " " + reply.errorDescription));
+  }
+  tokens.Keep(apiBase, settings.apiKey, settings.secretKey, reply.token, reply.expiresIn);
+  return reply.token;
+}
+
 // The token and the service's recognition of the picture. Fills everything
 // but seconds, the reader and the times of the whole run.
-OcrOutcome RecogniseInCloud(const std::string& apiBase, const CaptureSettings& settings, const std::string& picture) {
+OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, const std::string& apiBase, const CaptureSettings& settings,
+                             const std::string& picture) {
   OcrOutcome outcome;
   const auto fail = [&](OcrFailure failure, std::string detail = {}) {
     outcome.failure = failure;
@@ -73,52 +100,54 @@ OcrOutcome RecogniseInCloud(const std::string& apiBase, const CaptureSettings& s
     return fail(problem, size);
   }
 
-  const Stopwatch tokenWatch;
-  WinHttpOutputs tokenOut;
-  HttpFetchWinHttp(OcrTokenUrl(apiBase, settings.apiKey, settings.secretKey), {.method = HttpMethod::kPost}, &tokenOut);
-  outcome.tokenMs = tokenWatch.Ms();
-  if (tokenOut.failure == WinHttpFailure::kNoResponse) return fail(OcrFailure::kNoAnswer, WinHttpDetail(tokenOut));
-  if (tokenOut.failure != WinHttpFailure::kNone && tokenOut.failure != WinHttpFailure::kReadFailed) {
-    return fail(OcrFailure::kNetworkFailed, WinHttpDetail(tokenOut));
-  }
-  // The raw bytes: the reply is UTF-8 JSON, whatever a page's charset step makes of it.
-  const TokenReply token = ReadTokenReply(tokenOut.responseBytes);
-  if (!token.json) return fail(OcrFailure::kBadReply, WinHttpDetail(tokenOut));
-  if (token.token.empty()) {
-    if (token.error.empty()) return fail(OcrFailure::kNoToken, WinHttpDetail(tokenOut));
-    return fail(OcrFailure::kKeysRefused, GbkFromUtf8(token.error + " " + token.errorDescription));
-  }
+  // The token kept from an earlier run saves a request; the service's own
+  // word that it is invalid or expired (110, 111) gets one new token and one
+  // more try, and nothing else is tried again.
+  for (int attempt = 0;; ++attempt) {
+    std::optional<std::string> token = tokens.Find(apiBase, settings.apiKey, settings.secretKey);
+    if (!token) {
+      const Stopwatch tokenWatch;
+      token = NewToken(tokens, apiBase, settings, outcome);
+      outcome.tokenMs += tokenWatch.Ms();
+      if (!token) return outcome;
+    }
 
-  const Stopwatch recognitionWatch;
-  HttpObjectOutputs recognitionOut;
-  const std::string reply = HttpFetchObject(OcrRecognitionUrl(apiBase, token.token),
-                                            {.method = HttpMethod::kPost, .bodyBytes = OcrRecognitionBody(base64)}, &recognitionOut);
-  outcome.recognitionMs = recognitionWatch.Ms();
-  switch (recognitionOut.outcome) {
-    case HttpObjectOutcome::kReplied:
-      break;
-    case HttpObjectOutcome::kTimedOut:
-      return fail(OcrFailure::kTimedOut);
-    case HttpObjectOutcome::kIncomplete:
+    const Stopwatch recognitionWatch;
+    HttpObjectOutputs recognitionOut;
+    const std::string reply = HttpFetchObject(OcrRecognitionUrl(apiBase, *token),
+                                              {.method = HttpMethod::kPost, .bodyBytes = OcrRecognitionBody(base64)},
+                                              &recognitionOut);
+    outcome.recognitionMs += recognitionWatch.Ms();
+    switch (recognitionOut.outcome) {
+      case HttpObjectOutcome::kReplied:
+        break;
+      case HttpObjectOutcome::kTimedOut:
+        return fail(OcrFailure::kTimedOut);
+      case HttpObjectOutcome::kIncomplete:
+        return fail(OcrFailure::kBadReply, "HTTP " + std::to_string(recognitionOut.statusCode));
+      case HttpObjectOutcome::kNoObject:
+      case HttpObjectOutcome::kNetworkFailed:
+        return fail(OcrFailure::kNetworkFailed, HresultText(recognitionOut.error));
+    }
+    const RecognitionReply recognition = ReadRecognitionReply(reply);
+    if (recognition.errorCode == kTokenInvalid || recognition.errorCode == kTokenExpired) {
+      tokens.Drop(*token);
+      if (attempt == 0) continue;
+    }
+    if (recognition.errorCode) {
+      outcome.errorCode = recognition.errorCode;
+      return fail(OcrFailure::kServiceError, GbkFromUtf8(recognition.errorMessage));
+    }
+    // A reading is a 200 with words_result: anything else, a proxy's page or
+    // an empty object, is no reply of the service's.
+    if (recognitionOut.statusCode != 200 || !recognition.hasWords) {
       return fail(OcrFailure::kBadReply, "HTTP " + std::to_string(recognitionOut.statusCode));
-    case HttpObjectOutcome::kNoObject:
-    case HttpObjectOutcome::kNetworkFailed:
-      return fail(OcrFailure::kNetworkFailed, HresultText(recognitionOut.error));
+    }
+    FramedQuestion framed = ReadFramedQuestion(recognition.lines);
+    outcome.searchText = std::move(framed.searchText);
+    outcome.options = std::move(framed.options);
+    return outcome;
   }
-  const RecognitionReply recognition = ReadRecognitionReply(reply);
-  if (recognition.errorCode) {
-    outcome.errorCode = recognition.errorCode;
-    return fail(OcrFailure::kServiceError, GbkFromUtf8(recognition.errorMessage));
-  }
-  // A reading is a 200 with words_result: anything else, a proxy's page or
-  // an empty object, is no reply of the service's.
-  if (recognitionOut.statusCode != 200 || !recognition.hasWords) {
-    return fail(OcrFailure::kBadReply, "HTTP " + std::to_string(recognitionOut.statusCode));
-  }
-  FramedQuestion framed = ReadFramedQuestion(recognition.lines);
-  outcome.searchText = std::move(framed.searchText);
-  outcome.options = std::move(framed.options);
-  return outcome;
 }
 
 // The local engine's reading of the picture, waiting for the engine when it
@@ -159,6 +188,16 @@ void OnUi(std::function<void()> call) {
 
 }  // namespace
 
+void FetchOcrToken(const OcrHost& host) {
+  const CaptureSettings settings = ReadCaptureSettings(PathIn(host.runDirectory, kCaptureSettingsFile));
+  // 本地 sends nothing anywhere, not even for a token.
+  if (!HasCloudKeys(settings) || RecognitionOf(settings) == Recognition::kLocal) return;
+  const std::string apiBase = OcrServiceAddress(settings).value_or(host.apiBase);
+  if (host.tokens.Find(apiBase, settings.apiKey, settings.secretKey)) return;
+  OcrOutcome ignored;
+  NewToken(host.tokens, apiBase, settings, ignored);
+}
+
 void RunOcrSearch(const OcrHost& host) {
   const CaptureSettings settings = ReadCaptureSettings(PathIn(host.runDirectory, kCaptureSettingsFile));
   const Recognition recognition = RecognitionOf(settings);
@@ -180,7 +219,7 @@ void RunOcrSearch(const OcrHost& host) {
   const std::string picture = CapturePicture(settings, outcome);
   if (!picture.empty()) {
     if (recognition == Recognition::kCloud) {
-      outcome = RecogniseInCloud(apiBase, settings, picture);
+      outcome = RecogniseInCloud(host.tokens, apiBase, settings, picture);
     } else {
       outcome = RecogniseLocally(host.localOcr, picture);
       // 自动 with keys: the service reads the same picture when the local
@@ -190,7 +229,7 @@ void RunOcrSearch(const OcrHost& host) {
           (engineFailed || (outcome.failure == OcrFailure::kNone && !BankFinds(host.bank, outcome.searchText)))) {
         const double localMs = outcome.localMs;
         const std::string localFailure = outcome.detail;
-        outcome = RecogniseInCloud(apiBase, settings, picture);
+        outcome = RecogniseInCloud(host.tokens, apiBase, settings, picture);
         outcome.localMs = localMs;
         outcome.reader = engineFailed ? OcrReader::kCloudAfterLocalFailed : OcrReader::kCloudAfterLocalMissed;
         if (engineFailed) outcome.localFailure = localFailure;

@@ -11,6 +11,7 @@
 
 #include "bank/question_bank.h"
 #include "ocr/ocr_search.h"
+#include "ocr/ocr_token.h"
 
 namespace yz {
 
@@ -25,6 +26,7 @@ struct OcrHost {
   std::atomic<std::uint64_t>& runs;  // runs begun; only the newest shows its outcome
   const QuestionBank& bank;          // 自动 asks the service when its local text finds nothing here
   SharedLocalOcrEngine& localOcr;    // the local engine, made at start
+  OcrTokenStore& tokens;             // the service's token, kept between runs
   // The settings lack the rectangle, or 云端 its keys: open the configuration
   // and say so.
   std::function<void()> askForSettings;
@@ -33,6 +35,11 @@ struct OcrHost {
   // The run's outcome, which the host shows unless a newer run has begun.
   std::function<void(std::uint64_t run, const OcrOutcome& outcome)> showOutcome;
 };
+
+// Asks the service for a token ahead of the first run and keeps it, when the
+// settings hold both keys, may use the service (自动 or 云端) and no token
+// is kept for them. Blocks: run it on a worker.
+void FetchOcrToken(const OcrHost& host);
 
 // One run. The host hears of it only through the UI thread.
 void RunOcrSearch(const OcrHost& host);

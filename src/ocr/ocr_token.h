@@ -11,6 +11,10 @@
 
 namespace yz {
 
+// The service's error codes for a token it no longer takes.
+inline constexpr std::int64_t kTokenInvalid = 110;
+inline constexpr std::int64_t kTokenExpired = 111;
+
 // How long a token the service gives for expiresIn seconds is used: its
 // life less a tenth of it, the margin at most a day. Zero for a token that
 // names no life.

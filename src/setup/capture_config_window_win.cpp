@@ -219,6 +219,7 @@ void CaptureConfigWindow::Save() {
   const bool saved = WriteCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile), settings);
   saveResult_.SetTextColor(saved ? ui::kDefaultColor : kRed);
   saveResult_.SetText(saved ? kSaved : kSaveFailed);
+  if (saved && onSaved) onSaved();
 }
 
 void CaptureConfigWindow::ShowRecognition(Recognition recognition) {

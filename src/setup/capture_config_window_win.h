@@ -43,6 +43,8 @@ class CaptureConfigWindow {
 
   // Opens an address in the browser; tests replace it.
   std::function<void(std::string_view url)> openUrl;
+  // After 保存配置 has written the file; nothing unless set.
+  std::function<void()> onSaved;
 
  private:
   // The four edge boxes: left, top, and under 右边 and 底边 the width and the

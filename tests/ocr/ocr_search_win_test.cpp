@@ -225,6 +225,8 @@ TEST_F(OcrSearchTest, TokenReplies) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(server().Reset());
+    // Keys of its own for each case: no token kept from the case before.
+    Settings({.apiKey = std::string("ak-") + c.name, .secretKey = "sk"});
     Reply(kTokenPath, c.reply);
     Reply(kWordsPath, kAnswerA);
     window_["编辑框_截图搜索"].SetText("旧");
@@ -297,6 +299,68 @@ TEST_F(OcrSearchTest, RecognitionReplies) {
   Press();
   EXPECT_EQ(window_["透明标签_用时"].ToolTip(),
             "识别服务返回错误17：今天的免费识别次数已用完，明天再试（Open api daily request limit reached）");
+}
+
+// The token is asked for once and kept: a run after the first makes one
+// request. The service's "token invalid" or "expired" gets one new token and
+// one more try; a second such answer is shown.
+TEST_F(OcrSearchTest, TheTokenIsKeptAndRenewedOnceWhenTheServiceRefusesIt) {
+  for (int run = 1; run <= 3; ++run) {
+    Press();
+    EXPECT_TRUE(Label().starts_with("用时:")) << run << ": " << Label();
+    EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u) << run;
+    EXPECT_EQ(RequestsTo(kWordsPath).size(), static_cast<size_t>(run)) << run;
+  }
+  for (const char* code : {"110", "111"}) {
+    // A token kept, as after any run that went well.
+    ASSERT_TRUE(server().Reset());
+    Reply(kTokenPath, kGoodToken);
+    Reply(kWordsPath, kAnswerA);
+    Press();
+    ASSERT_TRUE(server().Reset());
+    Reply(kTokenPath, R"({"access_token":"24.new","expires_in":2592000})");
+    Reply(kWordsPath, std::string(R"({"error_code":)") + code + R"(,"error_msg":"Access token invalid or no longer valid"})");
+    Press();
+    EXPECT_EQ(Label(), "令牌失效") << code;
+    EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u) << code;  // one new token
+    const auto words = RequestsTo(kWordsPath);
+    ASSERT_EQ(words.size(), 2u) << code;  // one more try, with it
+    EXPECT_EQ(words[1].target, std::string(kWordsPath) + "?access_token=24.new") << code;
+  }
+  // A token refused twice is not kept: the next run asks for a new one.
+  ASSERT_TRUE(server().Reset());
+  Reply(kTokenPath, kGoodToken);
+  Reply(kWordsPath, kAnswerA);
+  Press();
+  EXPECT_TRUE(Label().starts_with("用时:")) << Label();
+  EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u);
+  // Any other failure is not tried again.
+  Reply(kWordsPath, R"({"error_code":18,"error_msg":"Open api qps request limit reached"})");
+  Press();
+  EXPECT_EQ(Label(), "请求过快");
+  EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u);
+  EXPECT_EQ(RequestsTo(kWordsPath).size(), 2u);
+}
+
+// 保存配置 with keys asks for the token at once, so the first run makes one
+// request; with 本地 nothing is sent, not even for a token.
+TEST_F(OcrSearchTest, SavingKeysFetchesTheTokenAhead) {
+  CaptureConfigWindow& config = window_.captureConfig();
+  config.Load();
+  config["按钮_保存配置"].Send(BM_CLICK);
+  EXPECT_TRUE(WaitFor([&] { return RequestsTo(kTokenPath).size() == 1; }));
+  EXPECT_TRUE(RequestsTo(kWordsPath).empty());
+  Press();
+  EXPECT_TRUE(Label().starts_with("用时:")) << Label();
+  EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u);
+
+  ASSERT_TRUE(server().Reset());
+  config["单选框_本地"].Send(BM_CLICK);
+  config["编辑框_APIKEY"].SetText("ak2");
+  config["按钮_保存配置"].Send(BM_CLICK);
+  ui::PauseProcessingEvents(1000);
+  EXPECT_TRUE(server().Requests().empty());
+  config.window().Destroy();
 }
 
 TEST_F(OcrSearchTest, WhatFailsIsShown) {
@@ -390,16 +454,17 @@ TEST_F(OcrSearchTest, TheLabelSaysRecognisingUntilTheOutcome) {
   ASSERT_EQ(Label(), "回复无效");
   ASSERT_FALSE(window_["透明标签_用时"].ToolTip().empty());
 
-  Reply(kTokenPath, kGoodToken, 1500);
+  Reply(kTokenPath, kGoodToken);
+  Reply(kWordsPath, kAnswerA, 1500);
   window_["按钮_截图搜索"].Send(BM_CLICK);
   EXPECT_TRUE(WaitFor([&] { return Label() == "识别中…"; }, 1000)) << Label();
   EXPECT_EQ(window_["透明标签_用时"].ToolTip(), "");
   EXPECT_TRUE(WaitFor([&] { return Label().starts_with("用时:"); }, 20000)) << Label();
 
-  // The service holds the token for 3 s: the label shows while it waits,
-  // not once the reply lets the UI thread draw again.
+  // The service takes 3 s to read: the label shows while it waits, not once
+  // the reply lets the UI thread draw again.
   constexpr int kTokenDelayMs = 3000;
-  Reply(kTokenPath, kGoodToken, kTokenDelayMs);
+  Reply(kWordsPath, kAnswerA, kTokenDelayMs);
   ControlWatcher watcher(window_["透明标签_用时"].hwnd(), L"识别中…");
   window_["标签1"].onFeedback();  // Home: runs here, on the UI thread
   watcher.Stop();
@@ -499,10 +564,10 @@ TEST_F(OcrSearchTest, HomeDuringAHomeRunIsIgnored) {
   PostMessageW(window_.window().hwnd(), WM_HOTKEY, static_cast<WPARAM>(window_.hotKey()), 0);
   window_["标签1"].onFeedback();
   ui::PauseProcessingEvents(500);
-  EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u);
+  EXPECT_EQ(RequestsTo(kWordsPath).size(), 1u);
   // Once the run has ended, Home works again.
   PostMessageW(window_.window().hwnd(), WM_HOTKEY, static_cast<WPARAM>(window_.hotKey()), 0);
-  ASSERT_TRUE(WaitFor([&] { return RequestsTo(kTokenPath).size() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return RequestsTo(kWordsPath).size() == 2; }));
 }
 
 // The real program, copied with the sample bank into a folder whose name
