@@ -70,13 +70,16 @@ FileContents ReadFileContents(std::string_view path) {
   };
   UniqueFile file = open();
   // A replace may leave no file of the name for a moment (Wine's does, for
-  // many); while the new contents wait beside it, the file is coming back.
+  // many), or one being deleted; while the new contents wait beside it, the
+  // file is coming back. Opened once more after the new contents are seen
+  // gone: the replace may have ended since the open failed.
   const std::wstring part = wide + kPartSuffix;
-  for (int wait = 0; !file && wait < 100 && error == ERROR_FILE_NOT_FOUND &&
-                     GetFileAttributesW(part.c_str()) != INVALID_FILE_ATTRIBUTES;
+  for (int wait = 0; !file && wait < 100 && (error == ERROR_FILE_NOT_FOUND || error == ERROR_ACCESS_DENIED);
        ++wait) {
-    Sleep(2);
+    const bool coming = GetFileAttributesW(part.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (coming) Sleep(2);
     file = open();
+    if (!coming) break;
   }
   if (!file) {
     const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;

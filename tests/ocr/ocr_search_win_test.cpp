@@ -641,6 +641,8 @@ TEST_F(OcrSearchTest, TheRealExeEndToEnd) {
                                 .recognition = Recognition::kCloud});
   ASSERT_TRUE(program.Started());
   ui::PauseProcessingEvents(1000);  // the bank loads
+  // The program asks for the token as it starts, before any Home.
+  ASSERT_TRUE(WaitFor([&] { return RequestsTo(kTokenPath).size() == 1; }, 15000));
   test::PressKeyIn(L"YanzhouColourWindow", L"Home");
   const std::wstring shown = program.WaitForResults(L"黄河流经的省级行政区有几个？");
   EXPECT_TRUE(shown.starts_with(L"黄河流经的省级行政区有几个？")) << Shown(shown);
