@@ -38,6 +38,12 @@ OcrFailure PictureProblem(std::int64_t width, std::int64_t height, std::int64_t 
   return OcrFailure::kNone;
 }
 
+int RecognitionTimeoutSeconds(std::size_t bodyBytes) {
+  constexpr std::size_t kSlowUplinkBytesPerSecond = 64 * 1024;
+  const std::size_t sending = (bodyBytes + kSlowUplinkBytesPerSecond - 1) / kSlowUplinkBytesPerSecond;
+  return static_cast<int>(std::min<std::size_t>(15 + sending, 120));
+}
+
 bool TooLargeToCapture(std::int64_t width, std::int64_t height) {
   if (std::max(width, height) > kMaxSide) return true;
   if (width <= 0 || height <= 0) return false;  // the capture says what is wrong

@@ -2,6 +2,7 @@
 // and what a run ends with.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,6 +53,12 @@ OcrFailure PictureProblem(std::int64_t width, std::int64_t height, std::int64_t 
 // captured: a side over 4096 pixels, or a Base64 text over 4 MB even at the
 // screen's fewest bits a pixel (16). No capture and no Base64 is made of it.
 bool TooLargeToCapture(std::int64_t width, std::int64_t height);
+
+// Seconds the recognition request may take for a body of that many bytes:
+// 15 for the service's work, and as long again as the body takes on a slow
+// uplink (64 KB a second), at most 120 in all, so a large picture is not
+// 识别超时 while it is still being sent.
+int RecognitionTimeoutSeconds(std::size_t bodyBytes);
 
 struct OcrOutcome {
   OcrFailure failure = OcrFailure::kNone;

@@ -100,6 +100,7 @@ OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, const std::string& apiBase, c
     return fail(problem, size);
   }
 
+  const std::string body = OcrRecognitionBody(base64);
   // The token kept from an earlier run saves a request; the service's own
   // word that it is invalid or expired (110, 111) gets one new token and one
   // more try, and nothing else is tried again.
@@ -115,7 +116,9 @@ OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, const std::string& apiBase, c
     const Stopwatch recognitionWatch;
     HttpObjectOutputs recognitionOut;
     const std::string reply = HttpFetchObject(OcrRecognitionUrl(apiBase, *token),
-                                              {.method = HttpMethod::kPost, .bodyBytes = OcrRecognitionBody(base64)},
+                                              {.method = HttpMethod::kPost,
+                                               .bodyBytes = body,
+                                               .timeoutSeconds = RecognitionTimeoutSeconds(body.size())},
                                               &recognitionOut);
     outcome.recognitionMs += recognitionWatch.Ms();
     switch (recognitionOut.outcome) {

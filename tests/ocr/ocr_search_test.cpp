@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <utility>
+
 namespace yz {
 namespace {
 
@@ -30,6 +33,19 @@ TEST(PictureSizeTest, Table) {
           << c.width << "x" << c.height;
     }
   }
+}
+
+// A large picture on a slow uplink is still being sent when a fixed time-out
+// would end it; the time-out grows with the body, within bounds.
+TEST(RecognitionTimeoutTest, GrowsWithTheBody) {
+  const std::pair<std::size_t, int> cases[] = {
+      {0, 15},
+      {1, 16},
+      {300 * 1024, 20},       // a 600x120 question, form-escaped
+      {64 * 1024 * 90, 105},  // 5.6 MB: a picture near the 4 MB cap, escaped
+      {std::size_t{1} << 40, 120},
+  };
+  for (const auto& [bytes, seconds] : cases) EXPECT_EQ(RecognitionTimeoutSeconds(bytes), seconds) << bytes;
 }
 
 }  // namespace
