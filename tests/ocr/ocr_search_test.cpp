@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 namespace yz {
@@ -43,7 +44,7 @@ TEST(RecognitionTimeoutTest, GrowsWithTheBody) {
       {1, 16},
       {300 * 1024, 20},       // a 600x120 question, form-escaped
       {64 * 1024 * 90, 105},  // 5.6 MB: a picture near the 4 MB cap, escaped
-      {std::size_t{1} << 40, 120},
+      {std::numeric_limits<std::size_t>::max(), 120},
   };
   for (const auto& [bytes, seconds] : cases) EXPECT_EQ(RecognitionTimeoutSeconds(bytes), seconds) << bytes;
 }
