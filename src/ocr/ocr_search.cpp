@@ -40,7 +40,7 @@ OcrFailure PictureProblem(std::int64_t width, std::int64_t height, std::int64_t 
 
 int RecognitionTimeoutSeconds(std::size_t bodyBytes) {
   constexpr std::size_t kSlowUplinkBytesPerSecond = 64 * 1024;
-  const std::size_t sending = (bodyBytes + kSlowUplinkBytesPerSecond - 1) / kSlowUplinkBytesPerSecond;
+  const std::size_t sending = bodyBytes / kSlowUplinkBytesPerSecond + (bodyBytes % kSlowUplinkBytesPerSecond != 0);
   return static_cast<int>(std::min<std::size_t>(15 + sending, 120));
 }
 
