@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "memory_win.h"
 #include "bank/bank_file.h"
 #include "bankgen/bank_generator.h"
 #include "capture/capture_settings.h"
@@ -46,16 +47,7 @@ void Print(const char* what, Figures f) {
               f.ms.back(), f.right, f.ms.size());
 }
 
-double CommittedPrivateMb() {
-  double bytes = 0;
-  MEMORY_BASIC_INFORMATION region;
-  for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
-       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
-    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += static_cast<double>(region.RegionSize);
-    if (region.RegionSize == 0) break;
-  }
-  return bytes / 1048576.0;
-}
+using yz::bench::CommittedPrivateMb;
 
 std::wstring Wide(std::string_view gbk) {
   const std::u16string text = yz::ToUtf16(gbk, yz::CodePage::kGbk);

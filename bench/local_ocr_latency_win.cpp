@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "memory_win.h"
 #include "ocr/local_ocr_engine_win.h"
 #include "toolkit/stopwatch.h"
 #include "support/text_picture_win.h"
@@ -25,18 +26,7 @@ struct Memory {
   double committedMb, workingSetMb;
 };
 
-// Private committed memory, counted region by region: Wine reports no
-// PrivateUsage, and this reads the same on Windows.
-double CommittedPrivateMb() {
-  double bytes = 0;
-  MEMORY_BASIC_INFORMATION region;
-  for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
-       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
-    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += static_cast<double>(region.RegionSize);
-    if (region.RegionSize == 0) break;
-  }
-  return bytes / 1048576.0;
-}
+using yz::bench::CommittedPrivateMb;
 
 Memory MemoryNow() {
   PROCESS_MEMORY_COUNTERS counters{};
