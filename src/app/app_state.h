@@ -11,6 +11,7 @@
 #include "ocr/local_ocr_engine_win.h"
 #include "ocr/ocr_search.h"
 #include "ocr/ocr_token.h"
+#include "web/http_session_win.h"
 
 namespace yz {
 
@@ -31,6 +32,7 @@ struct AppState {
   // start it first with another model.
   SharedLocalOcrEngine localOcr;
   OcrTokenStore ocrTokens;  // the service's access token, in memory only
+  HttpSession ocrSession;   // the connection to the service, kept open between runs
 };
 
 }  // namespace yz

@@ -72,6 +72,7 @@ MainWindow::MainWindow(AppState& state)
                .bank = state.bank,
                .localOcr = state.localOcr,
                .tokens = state.ocrTokens,
+               .session = state.ocrSession,
                .askForSettings = [this] { AskForCaptureSettings(); },
                .showRunning = [this](std::uint64_t run) { ShowOcrRunning(run); },
                .showOutcome = [this](std::uint64_t run, const OcrOutcome& outcome) { ShowOcrOutcome(run, outcome); }} {
@@ -94,13 +95,17 @@ MainWindow::MainWindow(AppState& state)
   capturedSearchBox_.onTextChanged = [this] { StartSearch(capturedSearchBox_); };
   ocrButton_.onClicked = [this] { StartWorker([this] { ocrSearch(); }); };
   hotKeyLabel_.onFeedback = [this] {
-    // The run lets events through while it waits for the service: a second
-    // Home then would start a run inside the run.
+    // The run goes on a worker and the window stays alive meanwhile; a Home
+    // press before it ends (a key held down) starts no second run.
     if (homeRunning_) return;
     homeRunning_ = true;
-    // Whatever the run throws, Home works again after it.
-    const OnExit done([this] { homeRunning_ = false; });
-    ocrSearch();
+    const bool started = StartWorker([this] {
+      // Whatever the run throws, Home works again after it: on the UI
+      // thread, after the run's outcome, which it posted first.
+      const OnExit done([this] { ui::PostToUi([this] { homeRunning_ = false; }); });
+      ocrSearch();
+    });
+    if (!started) homeRunning_ = false;
   };
   configButton_.onClicked = [this] { captureConfig_.Load(); };
   versionLabel_.onLeftButtonDown = [this] { Update(); };
@@ -207,9 +212,6 @@ void MainWindow::ShowOcrRunning(std::uint64_t run) {
   if (state_.ocrRuns.load() != run) return;
   elapsedLabel_.SetText(kOcrRunningLabel);
   elapsedLabel_.SetToolTip({});
-  // A Home run waits for the service on this thread: drawn now, the label
-  // shows while it waits, not only once it is over.
-  elapsedLabel_.RedrawNow();
 }
 
 void MainWindow::ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome) {

@@ -17,22 +17,35 @@
 #include "toolkit/files.h"
 #include "toolkit/stopwatch.h"
 #include "toolkit/ui_thread_win.h"
-#include "web/http_object_win.h"
-#include "web/http_winhttp_win.h"
+#include "web/http_session_win.h"
 
 namespace yz {
 namespace {
 
-// What the WinHTTP request said of a failure: its numbered text, and the
-// system's error code when there is one.
-std::string WinHttpDetail(const WinHttpOutputs& out) {
-  return out.systemError ? out.statusText + " " + std::to_string(out.systemError) : out.statusText;
+// The most of a reply the service's requests read: its replies are a few
+// kilobytes, and anything longer is no reply of its.
+constexpr std::size_t kReplyCap = 1 << 20;
+// The token request's time-out, as any page the tool asks for.
+constexpr int kTokenTimeoutSeconds = 30;
+
+// What a failed exchange with the service comes to: no connection, no reply
+// in time, or a reply that broke off or went on too long.
+OcrFailure ExchangeFailure(const SessionReply& reply, OcrFailure timedOut) {
+  if (reply.timedOut) return timedOut;
+  switch (reply.failure) {
+    case WinHttpFailure::kNone: return OcrFailure::kNone;
+    case WinHttpFailure::kNoResponse: return OcrFailure::kNoAnswer;
+    case WinHttpFailure::kReadFailed: return OcrFailure::kBadReply;
+    default: return OcrFailure::kNetworkFailed;
+  }
 }
 
-std::string HresultText(HRESULT hr) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
-  return text;
+// The tool tip's detail of a failed exchange: the numbered text and the
+// system's error code, or the status of a reply that broke off.
+std::string ExchangeDetail(const SessionReply& reply) {
+  std::string detail = SessionFailureText(reply);
+  if (reply.statusCode) detail.append(" HTTP ").append(std::to_string(reply.statusCode));
+  return detail;
 }
 
 // The rectangle's picture: the screen as it was when the player asked. Empty,
@@ -56,24 +69,26 @@ std::string CapturePicture(const CaptureSettings& settings, OcrOutcome& outcome)
 
 // A new token from the service, kept for the runs after; nothing, with the
 // failure in outcome, when the service gives none.
-std::optional<std::string> NewToken(OcrTokenStore& tokens, const std::string& apiBase,
+std::optional<std::string> NewToken(OcrTokenStore& tokens, HttpSession& session, const std::string& apiBase,
                                     const CaptureSettings& settings, OcrOutcome& outcome) {
   const auto fail = [&](OcrFailure failure, std::string detail) -> std::optional<std::string> {
     outcome.failure = failure;
     outcome.detail = std::move(detail);
     return std::nullopt;
   };
-  WinHttpOutputs out;
-  HttpFetchWinHttp(OcrTokenUrl(apiBase, settings.apiKey, settings.secretKey), {.method = HttpMethod::kPost}, &out);
-  if (out.failure == WinHttpFailure::kNoResponse) return fail(OcrFailure::kNoAnswer, WinHttpDetail(out));
-  if (out.failure != WinHttpFailure::kNone && out.failure != WinHttpFailure::kReadFailed) {
-    return fail(OcrFailure::kNetworkFailed, WinHttpDetail(out));
+  const SessionReply out =
+      session.Exchange(OcrTokenUrl(apiBase, settings.apiKey, settings.secretKey),
+                       {.method = HttpMethod::kPost, .timeoutSeconds = kTokenTimeoutSeconds, .replyCap = kReplyCap});
+  // A token request has no time-out of its own to name: one that ran out
+  // is a service that did not answer.
+  if (const OcrFailure failure = ExchangeFailure(out, OcrFailure::kNoAnswer); failure != OcrFailure::kNone) {
+    return fail(failure, ExchangeDetail(out));
   }
-  // The raw bytes: the reply is UTF-8 JSON, whatever a page's charset step makes of it.
-  const TokenReply reply = ReadTokenReply(out.responseBytes);
-  if (!reply.json) return fail(OcrFailure::kBadReply, WinHttpDetail(out));
+  const std::string status = "HTTP " + std::to_string(out.statusCode);
+  const TokenReply reply = ReadTokenReply(out.body);
+  if (!reply.json) return fail(OcrFailure::kBadReply, status);
   if (reply.token.empty()) {
-    if (reply.error.empty()) return fail(OcrFailure::kNoToken, WinHttpDetail(out));
+    if (reply.error.empty()) return fail(OcrFailure::kNoToken, status);
     return fail(OcrFailure::kKeysRefused, GbkFromUtf8(reply.error + " " + reply.errorDescription));
   }
   tokens.Keep(apiBase, settings.apiKey, settings.secretKey, reply.token, reply.expiresIn);
@@ -82,8 +97,8 @@ std::optional<std::string> NewToken(OcrTokenStore& tokens, const std::string& ap
 
 // The token and the service's recognition of the picture. Fills everything
 // but seconds, the reader and the times of the whole run.
-OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, const std::string& apiBase, const CaptureSettings& settings,
-                             const std::string& picture) {
+OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, HttpSession& session, const std::string& apiBase,
+                             const CaptureSettings& settings, const std::string& picture) {
   OcrOutcome outcome;
   const auto fail = [&](OcrFailure failure, std::string detail = {}) {
     outcome.failure = failure;
@@ -108,31 +123,23 @@ OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, const std::string& apiBase, c
     std::optional<std::string> token = tokens.Find(apiBase, settings.apiKey, settings.secretKey);
     if (!token) {
       const Stopwatch tokenWatch;
-      token = NewToken(tokens, apiBase, settings, outcome);
+      token = NewToken(tokens, session, apiBase, settings, outcome);
       outcome.tokenMs += tokenWatch.Ms();
       if (!token) return outcome;
     }
 
     const Stopwatch recognitionWatch;
-    HttpObjectOutputs recognitionOut;
-    const std::string reply = HttpFetchObject(OcrRecognitionUrl(apiBase, *token),
-                                              {.method = HttpMethod::kPost,
-                                               .bodyBytes = body,
-                                               .timeoutSeconds = RecognitionTimeoutSeconds(body.size())},
-                                              &recognitionOut);
+    const SessionReply reply = session.Exchange(OcrRecognitionUrl(apiBase, *token),
+                                                {.method = HttpMethod::kPost,
+                                                 .contentType = "application/x-www-form-urlencoded",
+                                                 .body = body,
+                                                 .timeoutSeconds = RecognitionTimeoutSeconds(body.size()),
+                                                 .replyCap = kReplyCap});
     outcome.recognitionMs += recognitionWatch.Ms();
-    switch (recognitionOut.outcome) {
-      case HttpObjectOutcome::kReplied:
-        break;
-      case HttpObjectOutcome::kTimedOut:
-        return fail(OcrFailure::kTimedOut);
-      case HttpObjectOutcome::kIncomplete:
-        return fail(OcrFailure::kBadReply, "HTTP " + std::to_string(recognitionOut.statusCode));
-      case HttpObjectOutcome::kNoObject:
-      case HttpObjectOutcome::kNetworkFailed:
-        return fail(OcrFailure::kNetworkFailed, HresultText(recognitionOut.error));
+    if (const OcrFailure failure = ExchangeFailure(reply, OcrFailure::kTimedOut); failure != OcrFailure::kNone) {
+      return fail(failure, ExchangeDetail(reply));
     }
-    const RecognitionReply recognition = ReadRecognitionReply(reply);
+    const RecognitionReply recognition = ReadRecognitionReply(reply.body);
     if (recognition.errorCode == kTokenInvalid || recognition.errorCode == kTokenExpired) {
       tokens.Drop(*token);
       if (attempt == 0) continue;
@@ -143,8 +150,8 @@ OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, const std::string& apiBase, c
     }
     // A reading is a 200 with words_result: anything else, a proxy's page or
     // an empty object, is no reply of the service's.
-    if (recognitionOut.statusCode != 200 || !recognition.hasWords) {
-      return fail(OcrFailure::kBadReply, "HTTP " + std::to_string(recognitionOut.statusCode));
+    if (reply.statusCode != 200 || !recognition.hasWords) {
+      return fail(OcrFailure::kBadReply, "HTTP " + std::to_string(reply.statusCode));
     }
     FramedQuestion framed = ReadFramedQuestion(recognition.lines);
     outcome.searchText = std::move(framed.searchText);
@@ -179,8 +186,8 @@ bool BankFinds(const QuestionBank& bank, std::string_view text) {
   return found && !found->entries.empty();
 }
 
-// Runs the host's function on the UI thread: at once when this is it (a Home
-// run, whose event a second Home press then finds running), else posted.
+// Runs the host's function on the UI thread: at once when this is it, else
+// posted.
 void OnUi(std::function<void()> call) {
   if (ui::OnUiThread()) {
     call();
@@ -198,7 +205,7 @@ void FetchOcrToken(const OcrHost& host) {
   const std::string apiBase = OcrServiceAddress(settings).value_or(host.apiBase);
   if (host.tokens.Find(apiBase, settings.apiKey, settings.secretKey)) return;
   OcrOutcome ignored;
-  NewToken(host.tokens, apiBase, settings, ignored);
+  NewToken(host.tokens, host.session, apiBase, settings, ignored);
 }
 
 void RunOcrSearch(const OcrHost& host) {
@@ -222,7 +229,7 @@ void RunOcrSearch(const OcrHost& host) {
   const std::string picture = CapturePicture(settings, outcome);
   if (!picture.empty()) {
     if (recognition == Recognition::kCloud) {
-      outcome = RecogniseInCloud(host.tokens, apiBase, settings, picture);
+      outcome = RecogniseInCloud(host.tokens, host.session, apiBase, settings, picture);
     } else {
       outcome = RecogniseLocally(host.localOcr, picture);
       // 自动 with keys: the service reads the same picture when the local
@@ -232,7 +239,7 @@ void RunOcrSearch(const OcrHost& host) {
           (engineFailed || (outcome.failure == OcrFailure::kNone && !BankFinds(host.bank, outcome.searchText)))) {
         const double localMs = outcome.localMs;
         const std::string localFailure = outcome.detail;
-        outcome = RecogniseInCloud(host.tokens, apiBase, settings, picture);
+        outcome = RecogniseInCloud(host.tokens, host.session, apiBase, settings, picture);
         outcome.localMs = localMs;
         outcome.reader = engineFailed ? OcrReader::kCloudAfterLocalFailed : OcrReader::kCloudAfterLocalMissed;
         if (engineFailed) outcome.localFailure = localFailure;

@@ -1,7 +1,8 @@
 // The OCR search: captures the configured rectangle, has the local engine or
 // the service read it, as "jtpz.txt" chooses, and hands the first two lines to
-// the window that started it, whose search box then searches the bank. Home
-// runs it on the UI thread, the button on a worker.
+// the window that started it, whose search box then searches the bank. It
+// runs on a worker, whether Home or the button started it: the window stays
+// alive while the service reads.
 #pragma once
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "bank/question_bank.h"
 #include "ocr/ocr_search.h"
 #include "ocr/ocr_token.h"
+#include "web/http_session_win.h"
 
 namespace yz {
 
@@ -27,6 +29,7 @@ struct OcrHost {
   const QuestionBank& bank;          // 自动 asks the service when its local text finds nothing here
   SharedLocalOcrEngine& localOcr;    // the local engine, made at start
   OcrTokenStore& tokens;             // the service's token, kept between runs
+  HttpSession& session;              // the connection to the service, kept between runs
   // The settings lack the rectangle, or 云端 its keys: open the configuration
   // and say so.
   std::function<void()> askForSettings;
@@ -38,7 +41,8 @@ struct OcrHost {
 
 // Asks the service for a token ahead of the first run and keeps it, when the
 // settings hold both keys, may use the service (自动 or 云端) and no token
-// is kept for them. Blocks: run it on a worker.
+// is kept for them. Its connection stays open in the session for the first
+// run. Blocks: run it on a worker.
 void FetchOcrToken(const OcrHost& host);
 
 // One run. The host hears of it only through the UI thread.

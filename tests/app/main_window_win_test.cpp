@@ -194,8 +194,8 @@ LRESULT CALLBACK StandInProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // Home with another window focused, as the game would be: the hot key takes
-// it, and the OCR search runs on the UI thread.
-TEST_F(MainWindowTest, HomeRunsTheOcrSearchOnTheUiThread) {
+// it, and the OCR search runs on a worker, the window's thread left free.
+TEST_F(MainWindowTest, HomeRunsTheOcrSearchOnAWorker) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = StandInProc;
   wc.hInstance = GetModuleHandleW(nullptr);
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, HomeRunsTheOcrSearchOnTheUiThread) {
   test::PressKeyIn(L"YanzhouGameStandIn", L"Home");
 
   EXPECT_TRUE(WaitFor([&] { return ocrRuns_ > 0; }, 10000));
-  EXPECT_EQ(ocrThread_, GetCurrentThreadId());
+  EXPECT_NE(ocrThread_, GetCurrentThreadId());
   EXPECT_EQ(GetForegroundWindow(), game);
   EXPECT_EQ(standInKeys, 0);  // swallowed by the hot key
   EXPECT_FALSE(GetAsyncKeyState(VK_HOME) & 0x8000);  // released: nothing repeats into the next test

@@ -132,10 +132,11 @@ class OcrSearchTest : public test::ServerTest {
     }
     ASSERT_TRUE(WriteCaptureSettings(PathIn(folder_, kCaptureSettingsFile), settings));
   }
+  // The service's reply, over a connection it keeps open as the real one does.
   static void Reply(const char* path, const std::string& body, int delayMs = 0, std::string status = "200 OK") {
     ASSERT_TRUE(server().SetRoute({.path = path,
                                    .status = std::move(status),
-                                   .headers = {"Content-Type: application/json;charset=utf-8"},
+                                   .headers = {"Content-Type: application/json;charset=utf-8", "Connection: keep-alive"},
                                    .body = body,
                                    .delayMs = delayMs}));
   }
@@ -149,8 +150,7 @@ class OcrSearchTest : public test::ServerTest {
   std::string Label() { return window_["透明标签_用时"].Text(); }
   std::string Tip() { return window_["透明标签_用时"].ToolTip(); }
   std::string Results() { return window_["编辑框2"].Text(); }
-  // Presses Home, whose run goes on here, on the UI thread, and waits for its
-  // outcome to show.
+  // Presses Home and waits for its run's outcome to show.
   void PressHome() {
     const std::uint64_t run = state_.ocrRuns.load() + 1;
     window_["标签1"].onFeedback();
@@ -281,6 +281,7 @@ TEST_F(OcrSearchTest, RecognitionReplies) {
       {"an error with lines", R"({"error_code":282000,"words_result":[{"words":"A"}]})", "旧", "服务内部错误"},
       {"neither lines nor an error", R"({"log_id":1})", "旧", "回复无效"},
       {"lines in another status", kAnswerA, "旧", "回复无效", "502 Bad Gateway"},
+      {"past 1 MB", R"({"words_result":[{"words":")" + std::string(1 << 20, 'x') + R"("}]})", "旧", "回复无效"},
   };
   for (const Case& c : cases) {
     Reply(kWordsPath, c.reply, 0, c.status);
@@ -444,9 +445,7 @@ TEST_F(OcrSearchTest, MissingSettingsOpenTheConfiguration) {
 }
 
 // From the press until the outcome replaces it, the label says the run is
-// under way, for a run on a worker (the button) and on the UI thread (Home,
-// whose wait for the service lets no event through, so the label must be
-// drawn before it).
+// under way, on the screen too, for the button and for Home.
 TEST_F(OcrSearchTest, TheLabelSaysRecognisingUntilTheOutcome) {
   // A failure first: its tool tip goes with it.
   Reply(kTokenPath, "garbage");
@@ -461,17 +460,17 @@ TEST_F(OcrSearchTest, TheLabelSaysRecognisingUntilTheOutcome) {
   EXPECT_EQ(window_["透明标签_用时"].ToolTip(), "");
   EXPECT_TRUE(WaitFor([&] { return Label().starts_with("用时:"); }, 20000)) << Label();
 
-  // The service takes 3 s to read: the label shows while it waits, not once
-  // the reply lets the UI thread draw again.
+  // The service takes 3 s to read: the label shows while it waits, not only
+  // once the reply is in.
   constexpr int kTokenDelayMs = 3000;
   Reply(kWordsPath, kAnswerA, kTokenDelayMs);
   ControlWatcher watcher(window_["透明标签_用时"].hwnd(), L"识别中…");
-  window_["标签1"].onFeedback();  // Home: runs here, on the UI thread
+  PressHome();
+  EXPECT_TRUE(Label().starts_with("用时:")) << Label();
   watcher.Stop();
   EXPECT_TRUE(watcher.Seen());
   EXPECT_GE(watcher.ShownAfterMs(), 0);
   EXPECT_LT(watcher.ShownAfterMs(), kTokenDelayMs - 1000);
-  EXPECT_TRUE(WaitFor([&] { return Label().starts_with("用时:"); })) << Label();
 }
 
 // A press that only asks for the keys starts no run: the run already under
@@ -550,24 +549,44 @@ TEST_F(OcrSearchTest, OnlyTheNewestRunShows) {
   window_["按钮_截图搜索"].Send(BM_CLICK);
   ASSERT_TRUE(WaitFor([&] { return RequestsTo(kWordsPath).size() == 2; }));
   Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"丙"}]})"));
-  window_["标签1"].onFeedback();  // Home: runs here, on the UI thread
+  window_["标签1"].onFeedback();
   ASSERT_TRUE(WaitFor([&] { return SearchBox() == "丙"; }));
   ui::PauseProcessingEvents(2500);  // the older runs end meanwhile
   EXPECT_EQ(SearchBox(), "丙");
   EXPECT_EQ(window_.lastOcrRun(), state_.ocrRuns.load());
 }
 
-// A Home press that arrives while a Home run waits for the service (the run
-// lets events through) starts no run inside the run.
-TEST_F(OcrSearchTest, HomeDuringAHomeRunIsIgnored) {
+// While a Home run waits for a slow service the window answers: it takes
+// messages from other threads and typing, and the label still says the run
+// is under way. Home pressed again meanwhile starts no second run.
+TEST_F(OcrSearchTest, TheWindowStaysAliveWhileHomeWaits) {
   ASSERT_NE(window_.hotKey(), 0);
-  PostMessageW(window_.window().hwnd(), WM_HOTKEY, static_cast<WPARAM>(window_.hotKey()), 0);
+  Press();  // the token, kept
+  Reply(kWordsPath, kAnswerA, 2000);
   window_["标签1"].onFeedback();
-  ui::PauseProcessingEvents(500);
-  EXPECT_EQ(RequestsTo(kWordsPath).size(), 1u);
+  ASSERT_TRUE(WaitFor([&] { return RequestsTo(kWordsPath).size() == 2; }));
+  std::atomic<bool> answered = false, asked = false;
+  std::thread other([&, window = window_.window().hwnd()] {
+    DWORD_PTR result = 0;
+    answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 100, &result) != 0;
+    asked = true;
+  });
+  WaitFor([&] { return asked.load(); });
+  other.join();
+  EXPECT_TRUE(answered);
+  window_["编辑框_手动搜索"].SetText("黄河");
+  EXPECT_TRUE(WaitFor([&] { return Results().find("黄河") != std::string::npos; }, 1000)) << Results();
+  for (int i = 0; i < 3; ++i) {
+    PostMessageW(window_.window().hwnd(), WM_HOTKEY, static_cast<WPARAM>(window_.hotKey()), 0);
+  }
+  ui::PauseProcessingEvents(300);
+  EXPECT_EQ(Label(), "识别中…");
+  EXPECT_TRUE(WaitFor([&] { return Label().starts_with("用时:"); }, 20000)) << Label();
+  ui::PauseProcessingEvents(300);
+  EXPECT_EQ(RequestsTo(kWordsPath).size(), 2u);
   // Once the run has ended, Home works again.
   PostMessageW(window_.window().hwnd(), WM_HOTKEY, static_cast<WPARAM>(window_.hotKey()), 0);
-  ASSERT_TRUE(WaitFor([&] { return RequestsTo(kWordsPath).size() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return RequestsTo(kWordsPath).size() == 3; }));
 }
 
 // The real program, copied with the sample bank into a folder whose name
@@ -647,6 +666,9 @@ TEST_F(OcrSearchTest, TheRealExeEndToEnd) {
   const std::wstring shown = program.WaitForResults(L"黄河流经的省级行政区有几个？");
   EXPECT_TRUE(shown.starts_with(L"黄河流经的省级行政区有几个？")) << Shown(shown);
   EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u);
+  // Home's one request went out over the connection the token opened.
+  ASSERT_EQ(RequestsTo(kWordsPath).size(), 1u);
+  EXPECT_EQ(RequestsTo(kWordsPath)[0].connection, RequestsTo(kTokenPath)[0].connection);
   EXPECT_TRUE(program.Close());
 }
 

@@ -23,7 +23,11 @@ A request in a proxy's form ("GET http://host:port/echo HTTP/1.1") is served by
 the route of its path, so the server also stands in for a proxy.
 
 Every reply carries "Connection: close" unless the route names a Connection
-header itself, and the connection is closed after it.
+header itself, and the connection is closed after it. A route whose headers
+say "Connection: keep-alive" keeps it open for the client's next request
+(unless the request said "Connection: close"), as a real service does; a kept
+connection idle for 30 seconds is closed. Connections are numbered as they
+are accepted, and each request logged names the connection it came on.
 
 Built-in routes (any method):
     /echo            200, text/plain: the request exactly as received: request
@@ -67,14 +71,19 @@ Control requests (never logged):
                      default) sends the body's length; "none" sends none and
                      ends the body by closing. A route's path matches the
                      request's path without its query.
-    POST /__reset    drops the run-time routes and the request log
+    POST /__settings sets how the server behaves, by header-like lines:
+                         connection-delay-ms: 80   (a wait before each new
+                                                    connection's TLS handshake,
+                                                    on the HTTPS ports)
+    POST /__reset    drops the run-time routes, the settings and the request
+                     log
     GET /__requests  the request log, oldest first, each record as
-                         <head length> <body length> LF <head> <body>
+                         <head length> <body length> <connection> LF <head> <body>
                      where head is the request line and header lines exactly
                      as received, each ended by CR LF, without the empty line.
                      GET /__requests?format=json gives a JSON list of
                      {"method", "target", "headers": [[name, value]],
-                     "body_hex"} instead.
+                     "body_hex", "connection"} instead.
     GET /__lifeline  holds the connection open and ends the server when the
                      client closes it; no reply is sent.
     GET /__quit      ends the server.
@@ -190,12 +199,19 @@ class State:
         self.lock = threading.Lock()
         self.routes = {}
         self.requests = []
+        self.connections = 0
+        self.connection_delay_ms = 0
         self.stopping = threading.Event()
         self.deadline = time.monotonic() + lifetime
 
     def route(self, path):
         with self.lock:
             return self.routes.get(path) or BUILTIN.get(path)
+
+    def new_connection(self):
+        with self.lock:
+            self.connections += 1
+            return self.connections
 
 
 BUILTIN = builtin_routes()
@@ -205,30 +221,39 @@ class Handler(socketserver.StreamRequestHandler):
     timeout = 30  # a client that stops sending mid-request is dropped
 
     def handle(self):
+        self.number = self.server.state.new_connection()
+        while self.serve_one():
+            pass
+
+    def serve_one(self):
+        """Serves one request; True when the connection stays open for another."""
         state = self.server.state
         try:
             head, method, target, headers = self.read_head()
         except (OSError, ValueError, ssl.SSLError):
-            return
+            return False
         if head is None:
-            return
+            return False
         body = self.read_body(headers)
         path = target.split("?", 1)[0]
         if "://" in path:  # a proxy's request names the whole address
             path = "/" + path.split("://", 1)[1].partition("/")[2]
         if path.startswith("/__"):
             self.control(path, target, body)
-            return
+            return False
         with state.lock:
-            state.requests.append((head, body, method, target, headers))
+            state.requests.append((head, body, method, target, headers, self.number))
         if path == "/echo":
             self.reply(Route("200 OK", [("Content-Type", "text/plain")], head + b"\r\n" + body))
-            return
+            return False
         route = state.route(path)
         if route is None:
             self.reply(Route("404 Not Found", [("Content-Type", "text/plain")], b"no route " + path.encode()))
-            return
-        self.reply(route)
+            return False
+        sent = self.reply(route)
+        kept = any(n.lower() == "connection" and v.lower() == "keep-alive" for n, v in route.headers)
+        closing = any(n.lower() == "connection" and v.lower() == "close" for n, v in headers)
+        return sent and kept and not closing
 
     def read_head(self):
         lines = []
@@ -276,10 +301,26 @@ class Handler(socketserver.StreamRequestHandler):
         elif path == "/__quit":
             self.reply(Route(body=b"bye"))
             state.stopping.set()
+        elif path == "/__settings":
+            try:
+                for raw in body.decode("utf-8").splitlines():
+                    key, _, value = raw.partition(":")
+                    if not key.strip():
+                        continue
+                    if key.strip().lower() != "connection-delay-ms":
+                        raise ValueError("unknown setting: " + key.strip())
+                    delay = int(value)
+                    with state.lock:
+                        state.connection_delay_ms = delay
+            except (ValueError, UnicodeDecodeError) as error:
+                self.reply(Route("400 Bad Request", body=str(error).encode()))
+                return
+            self.reply(Route(body=b"settings set"))
         elif path == "/__reset":
             with state.lock:
                 state.routes.clear()
                 state.requests.clear()
+                state.connection_delay_ms = 0
             self.reply(Route(body=b"reset"))
         elif path == "/__route":
             try:
@@ -294,12 +335,12 @@ class Handler(socketserver.StreamRequestHandler):
             with state.lock:
                 records = list(state.requests)
             if target.endswith("format=json"):
-                listing = [{"method": m, "target": t, "headers": h, "body_hex": b.hex()}
-                           for _, b, m, t, h in records]
+                listing = [{"method": m, "target": t, "headers": h, "body_hex": b.hex(), "connection": c}
+                           for _, b, m, t, h, c in records]
                 self.reply(Route(headers=[("Content-Type", "application/json")],
                                  body=json.dumps(listing, ensure_ascii=False).encode()))
             else:
-                out = b"".join(b"%d %d\n" % (len(h), len(b)) + h + b for h, b, _, _, _ in records)
+                out = b"".join(b"%d %d %d\n" % (len(h), len(b), c) + h + b for h, b, _, _, _, c in records)
                 self.reply(Route(headers=[("Content-Type", "application/octet-stream")], body=out))
         else:
             self.reply(Route("404 Not Found", body=b"no such control"))
@@ -309,22 +350,23 @@ class Handler(socketserver.StreamRequestHandler):
         return not self.server.state.stopping.wait(seconds)
 
     def reply(self, route):
+        """Sends the route's reply; True when all of it went out."""
         if route.close_without_reply:
-            return
+            return False
         if route.never_answer:
             # Hold the connection until the client gives up or the server ends.
             self.connection.settimeout(0.2)
             while not self.server.state.stopping.is_set():
                 try:
                     if not self.connection.recv(4096):
-                        return
+                        return False
                 except socket.timeout:
                     continue
                 except OSError:
-                    return
-            return
+                    return False
+            return False
         if route.delay_ms and not self.wait(route.delay_ms / 1000):
-            return
+            return False
         body = route.body
         sent_body = body if route.cut_after is None else body[:route.cut_after]
         names = {name.lower() for name, _ in route.headers}
@@ -350,12 +392,13 @@ class Handler(socketserver.StreamRequestHandler):
                 self.wfile.write(piece)
                 self.wfile.flush()
                 if interval and not self.wait(interval / 1000):
-                    return
+                    return False
             if route.chunked and route.cut_after is None:
                 self.wfile.write(b"0\r\n\r\n")
                 self.wfile.flush()
         except OSError:
-            pass
+            return False
+        return route.cut_after is None
 
 
 class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
@@ -377,6 +420,12 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
 
     def finish_request(self, request, client_address):
         if self.tls:
+            # A new connection's cost (TCP and TLS handshakes on a real
+            # network), paid once however many requests it carries.
+            with self.state.lock:
+                delay = self.state.connection_delay_ms
+            if delay and self.state.stopping.wait(delay / 1000):
+                return
             try:
                 request.settimeout(10)
                 request.do_handshake()

@@ -192,10 +192,12 @@ std::vector<RecordedRequest> TestServer::Requests() const {
     if (newline == std::string::npos) break;
     const std::string sizes = log->substr(at, newline - at);
     const size_t headSize = std::strtoul(sizes.c_str(), nullptr, 10);
-    const size_t bodySize = std::strtoul(sizes.c_str() + sizes.find(' '), nullptr, 10);
+    char* end = nullptr;
+    const size_t bodySize = std::strtoul(sizes.c_str() + sizes.find(' '), &end, 10);
     RecordedRequest request;
     request.head = log->substr(newline + 1, headSize);
     request.body = log->substr(newline + 1 + headSize, bodySize);
+    request.connection = static_cast<int>(std::strtol(end, nullptr, 10));
     const std::string requestLine = request.head.substr(0, request.head.find("\r\n"));
     request.method = requestLine.substr(0, requestLine.find(' '));
     request.target = TextBetween(requestLine, " ", " ");
@@ -203,6 +205,11 @@ std::vector<RecordedRequest> TestServer::Requests() const {
     at = newline + 1 + headSize + bodySize;
   }
   return requests;
+}
+
+bool TestServer::SetConnectionDelay(int ms) {
+  return OkBody(ControlRequest(port_, "POST", "/__settings", "connection-delay-ms: " + std::to_string(ms) + "\n"))
+      .has_value();
 }
 
 bool TestServer::Reset() { return OkBody(ControlRequest(port_, "POST", "/__reset")).has_value(); }

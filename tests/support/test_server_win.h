@@ -46,6 +46,7 @@ struct RecordedRequest {
   std::string target{};  // path with query, as sent
   std::string head{};    // request line and header lines, each ended by CR LF
   std::string body{};    // de-chunked when it came chunked
+  int connection = 0;    // the connection it came on, numbered from 1 as the server accepted them
 
   // The value of the first header line of that name (any letter case), and
   // whether there is one.
@@ -79,6 +80,10 @@ class TestServer {
   std::vector<RecordedRequest> Requests() const;
   // Forgets the routes set and the requests recorded.
   bool Reset();
+  // Makes every new connection to the HTTPS ports wait that long before its
+  // TLS handshake: what a real network's TCP and TLS handshakes cost. A route
+  // with the header "Connection: keep-alive" keeps its connection open.
+  bool SetConnectionDelay(int ms);
 
   // Adds the trusted test certificate to the Root store of the Wine prefix
   // the test runs in (that prefix's registry keeps it). Never run it
