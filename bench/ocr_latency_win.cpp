@@ -16,9 +16,11 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "bank/bank_file.h"
@@ -26,6 +28,7 @@
 #include "capture/capture_settings.h"
 #include "support/main_window_fixture_win.h"
 #include "support/test_server_win.h"
+#include "support/text_picture_win.h"
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
 #include "toolkit/stopwatch.h"
@@ -45,11 +48,12 @@ struct Press {
   double runOwnMs = 0;   // of that, in the run: capture, encoding, reading the reply
   size_t requests = 0;   // that reached the service
   size_t newConnections = 0;
+  size_t bytesSent = 0;  // the requests' bodies
 };
 
 void PrintFigures(const char* what, const std::vector<Press>& presses) {
   std::vector<double> ms, own, runOwn, shownOwn;
-  size_t fewestRequests = SIZE_MAX, mostRequests = 0, fewestNew = SIZE_MAX, mostNew = 0;
+  size_t fewestRequests = SIZE_MAX, mostRequests = 0, fewestNew = SIZE_MAX, mostNew = 0, mostBytes = 0;
   for (const Press& p : presses) {
     ms.push_back(p.ms);
     own.push_back(p.ownMs);
@@ -59,6 +63,7 @@ void PrintFigures(const char* what, const std::vector<Press>& presses) {
     mostRequests = std::max(mostRequests, p.requests);
     fewestNew = std::min(fewestNew, p.newConnections);
     mostNew = std::max(mostNew, p.newConnections);
+    mostBytes = std::max(mostBytes, p.bytesSent);
   }
   std::sort(ms.begin(), ms.end());
   std::sort(own.begin(), own.end());
@@ -73,6 +78,7 @@ void PrintFigures(const char* what, const std::vector<Press>& presses) {
               shownOwn.back());
   std::printf("    requests per press           %zu to %zu\n", fewestRequests, mostRequests);
   std::printf("    new connections per press    %zu to %zu\n", fewestNew, mostNew);
+  std::printf("    bytes sent per press         at most %zu\n", mostBytes);
 }
 
 class Bench {
@@ -93,6 +99,14 @@ class Bench {
     question_ = std::string(yz::CutOnCharacter(bank->Entry(kEntries / 2), 24));
     yz::SearchBank(*bank, question_);  // the first search converts what it converts
     expected_ = yz::SearchBank(*bank, question_)->text;
+    // On the screen as the game shows it, in two lines: what is captured,
+    // made a PNG and sent.
+    const std::u16string wide = yz::ToUtf16(question_, yz::CodePage::kGbk);
+    const size_t half = wide.size() / 2;
+    game_.emplace(RECT{100, 100, 700, 220},
+                  std::vector<std::wstring>{std::wstring(wide.begin(), wide.begin() + half),
+                                            std::wstring(wide.begin() + half, wide.end())});
+    if (!game_->Drawn()) return Fail("no Chinese glyphs: tools/wine-prefix.sh sets the font up");
     return Serve(true, kRequestDelayMs);
   }
 
@@ -139,9 +153,10 @@ class Bench {
     press.runOwnMs = outcome.totalMs - outcome.tokenMs - outcome.recognitionMs;
     // Home may press on before its posted "Home works again" lands.
     yz::ui::PauseProcessingEvents(20);
-    const auto [requests, connections] = Record();
+    const auto [requests, connections, bytes] = Record();
     press.requests = requests;
     press.newConnections = connections;
+    press.bytesSent = bytes;
     return true;
   }
 
@@ -192,21 +207,25 @@ class Bench {
   }
 
  private:
-  // The requests since the last call, and the connections among them the
-  // service had not seen before.
-  std::pair<size_t, size_t> Record() {
+  // The requests since the last call, the connections among them the
+  // service had not seen before, and the bytes of their bodies.
+  std::tuple<size_t, size_t, size_t> Record() {
     const auto requests = server_.Requests();
-    size_t fresh = 0;
-    for (size_t i = recorded_; i < requests.size(); ++i) fresh += connections_.insert(requests[i].connection).second;
+    size_t fresh = 0, bytes = 0;
+    for (size_t i = recorded_; i < requests.size(); ++i) {
+      fresh += connections_.insert(requests[i].connection).second;
+      bytes += requests[i].body.size();
+    }
     const size_t count = requests.size() - recorded_;
     recorded_ = requests.size();
-    return {count, fresh};
+    return {count, fresh, bytes};
   }
 
   static constexpr size_t kEntries = 100000;
   yz::test::TestServer server_;
   yz::test::MainWindowFixture app_;
   std::string question_, expected_;
+  std::optional<yz::test::QuestionWindow> game_;
   size_t recorded_ = 0;
   std::set<int> connections_;
 };

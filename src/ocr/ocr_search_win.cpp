@@ -9,12 +9,14 @@
 #include "capture/screen_capture_win.h"
 #include "capture/screenshot_file.h"
 #include "ocr/framed_question.h"
+#include "ocr/local_ocr.h"
 #include "ocr/local_ocr_engine_win.h"
 #include "ocr/ocr_reply.h"
 #include "toolkit/base64_win.h"
 #include "toolkit/bmp.h"
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
+#include "toolkit/png_win.h"
 #include "toolkit/stopwatch.h"
 #include "toolkit/ui_thread_win.h"
 #include "web/http_session_win.h"
@@ -95,6 +97,15 @@ std::optional<std::string> NewToken(OcrTokenStore& tokens, HttpSession& session,
   return reply.token;
 }
 
+// The picture as the service is sent it: a PNG of the same pixels, which
+// for a screenshot of text is a small part of the BMP's bytes and so of the
+// upload; the BMP itself when the system makes no PNG.
+std::string PictureToSend(const std::string& picture) {
+  const std::optional<OcrPicture> rgb = PrepareOcrPicture(picture, false);
+  std::string png = rgb ? PngFromBmp24(rgb->bmp) : std::string();
+  return png.empty() ? picture : png;
+}
+
 // The token and the service's recognition of the picture. Fills everything
 // but seconds, the reader and the times of the whole run.
 OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, HttpSession& session, const std::string& apiBase,
@@ -109,7 +120,7 @@ OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, HttpSession& session, const s
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   // The picture sent is the one captured by this run: another capture may
   // since have written the file.
-  const std::string base64 = BytesToBase64(picture);
+  const std::string base64 = BytesToBase64(PictureToSend(picture));
   if (const OcrFailure problem = PictureProblem(width, height, static_cast<std::int64_t>(base64.size()));
       problem != OcrFailure::kNone) {
     return fail(problem, size);
@@ -203,9 +214,13 @@ void FetchOcrToken(const OcrHost& host) {
   // 本地 sends nothing anywhere, not even for a token.
   if (!HasCloudKeys(settings) || RecognitionOf(settings) == Recognition::kLocal) return;
   const std::string apiBase = OcrServiceAddress(settings).value_or(host.apiBase);
-  if (host.tokens.Find(apiBase, settings.apiKey, settings.secretKey)) return;
-  OcrOutcome ignored;
-  NewToken(host.tokens, host.session, apiBase, settings, ignored);
+  if (!host.tokens.Find(apiBase, settings.apiKey, settings.secretKey)) {
+    OcrOutcome ignored;
+    NewToken(host.tokens, host.session, apiBase, settings, ignored);
+  }
+  // The first PNG loads the system's encoder: done here, it costs the
+  // first Home nothing.
+  if (const std::optional<BmpGeometry> tiny = PlanBmp(1, 1, 24)) PngFromBmp24(NewBmpFile(*tiny));
 }
 
 void RunOcrSearch(const OcrHost& host) {

@@ -42,7 +42,7 @@ struct OcrHost {
 // Asks the service for a token ahead of the first run and keeps it, when the
 // settings hold both keys, may use the service (自动 or 云端) and no token
 // is kept for them. Its connection stays open in the session for the first
-// run. Blocks: run it on a worker.
+// run, and the PNG encoder is made ready. Blocks: run it on a worker.
 void FetchOcrToken(const OcrHost& host);
 
 // One run. The host hears of it only through the UI thread.

@@ -20,6 +20,7 @@
 #include "capture/capture_settings.h"
 #include "capture/screen_capture_win.h"
 #include "capture/screenshot_file.h"
+#include "ocr/local_ocr.h"
 #include "support/desktop_win.h"
 #include "support/main_window_fixture_win.h"
 #include "support/server_test_win.h"
@@ -28,12 +29,14 @@
 #include "toolkit/bmp.h"
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
+#include "toolkit/png_win.h"
 #include "web/url_encoding.h"
 
 namespace yz {
 namespace {
 
 using test::WaitFor;
+using namespace std::string_literals;
 
 constexpr char kTokenPath[] = "/oauth/2.0/token";
 constexpr char kWordsPath[] = "/rest/2.0/ocr/v1/general_basic";
@@ -193,17 +196,24 @@ TEST_F(OcrSearchTest, SendsTheCapturedPictureAndShowsTheLines) {
   EXPECT_EQ(words[0].target, std::string(kWordsPath) + "?access_token=24.tok");
   EXPECT_EQ(words[0].Header("Content-Type"), "application/x-www-form-urlencoded");
   ASSERT_TRUE(words[0].body.starts_with("image="));
-  const std::string picture = FromBase64(UrlDecode(words[0].body.substr(6)));
-  // Exactly the picture, neither cut nor padded.
-  EXPECT_EQ(FormUrlEscape(EncodeBase64(picture)), words[0].body.substr(6));
+  const std::string sent = FromBase64(UrlDecode(words[0].body.substr(6)));
+  EXPECT_EQ(FormUrlEscape(EncodeBase64(sent)), words[0].body.substr(6));
+  // A PNG (a small part of the BMP's bytes) of exactly the captured
+  // pixels, neither cut nor padded.
+  ASSERT_TRUE(sent.starts_with("\x89PNG")) << sent.substr(0, 8);
+  const std::string picture = Bmp24FromPng(sent);
   const auto g = ReadBmpGeometry(picture);
   ASSERT_TRUE(g);
   EXPECT_EQ(g->width, 600);
   EXPECT_EQ(g->height, 120);
-  EXPECT_EQ(picture.substr(54, 4), std::string("\xFF\x00\x00\x00", 4));        // bottom row: blue
-  EXPECT_EQ(picture.substr(picture.size() - 4), std::string("\x00\x00\xFF\x00", 4));  // top row: red
-  // "sss.bmp" holds the same picture.
-  EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(PathIn(folder_, "sss.bmp")) == picture; }));
+  EXPECT_EQ(picture.substr(54, 3), "\xFF\x00\x00"s);                  // bottom row: blue
+  EXPECT_EQ(picture.substr(picture.size() - 3), "\x00\x00\xFF"s);     // top row: red
+  // "sss.bmp" holds the captured picture: the same pixels.
+  EXPECT_TRUE(WaitFor([&] {
+    const auto kept = PrepareOcrPicture(ReadWholeFile(PathIn(folder_, "sss.bmp")), false);
+    return kept && kept->bmp == picture;
+  }));
+  EXPECT_LT(sent.size(), 600u * 120 / 10);
 }
 
 TEST_F(OcrSearchTest, TokenReplies) {
@@ -584,9 +594,13 @@ TEST_F(OcrSearchTest, TheWindowStaysAliveWhileHomeWaits) {
   EXPECT_TRUE(WaitFor([&] { return Label().starts_with("用时:"); }, 20000)) << Label();
   ui::PauseProcessingEvents(300);
   EXPECT_EQ(RequestsTo(kWordsPath).size(), 2u);
-  // Once the run has ended, Home works again.
+  // Once the run has ended, Home works again (and its run ends before the
+  // window goes).
+  Reply(kWordsPath, kAnswerA);
+  const std::uint64_t run = state_.ocrRuns.load() + 1;
   PostMessageW(window_.window().hwnd(), WM_HOTKEY, static_cast<WPARAM>(window_.hotKey()), 0);
-  ASSERT_TRUE(WaitFor([&] { return RequestsTo(kWordsPath).size() == 3; }));
+  EXPECT_TRUE(WaitFor([&] { return window_.lastOcrRun() == run; }, 20000));
+  EXPECT_EQ(RequestsTo(kWordsPath).size(), 3u);
 }
 
 // The real program, copied with the sample bank into a folder whose name
@@ -742,7 +756,7 @@ TEST_F(OcrSearchTest, AutoAsksTheServiceWhenTheLocalTextFindsNothing) {
   EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u);
   const auto words = RequestsTo(kWordsPath);
   ASSERT_EQ(words.size(), 1u);
-  const auto g = ReadBmpGeometry(FromBase64(UrlDecode(words[0].body.substr(6))));
+  const auto g = ReadBmpGeometry(Bmp24FromPng(FromBase64(UrlDecode(words[0].body.substr(6)))));
   ASSERT_TRUE(g);
   EXPECT_EQ(g->width, 600);
   EXPECT_EQ(g->height, 120);

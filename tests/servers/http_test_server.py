@@ -412,6 +412,10 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
 
     def get_request(self):
         connection, address = super().get_request()
+        # Each write goes out at once, as a real server's reply does: with
+        # Nagle's wait the body would sit until the client acknowledged the
+        # head, which a client may delay by 40 ms.
+        connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         if self.tls:
             # The handshake runs in the handler's thread, so one client that
             # never completes it blocks nobody else.
