@@ -12,16 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const wchar_t* Verb(HttpMethod method) {
-  switch (method) {
-    case HttpMethod::kPost: return L"POST";
-    case HttpMethod::kHead: return L"HEAD";
-    case HttpMethod::kPut: return L"PUT";
-    case HttpMethod::kGet: break;
-  }
-  return L"GET";
-}
-
 // Milliseconds left until the deadline, at least 1 (0 would mean "none").
 DWORD MsLeft(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -37,19 +27,11 @@ bool SetTimeouts(HINTERNET request, DWORD ms) {
          WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &ms, sizeof ms);
 }
 
-std::optional<DWORD> StatusCode(HINTERNET request) {
+// A number header such as the status code or Content-Length, if present.
+std::optional<DWORD> NumberHeader(HINTERNET request, DWORD query) {
   DWORD value = 0, size = sizeof value;
-  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                           WINHTTP_HEADER_NAME_BY_INDEX, &value, &size, WINHTTP_NO_HEADER_INDEX)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-std::optional<DWORD> ContentLength(HINTERNET request) {
-  DWORD value = 0, size = sizeof value;
-  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
-                           WINHTTP_HEADER_NAME_BY_INDEX, &value, &size, WINHTTP_NO_HEADER_INDEX)) {
+  if (!WinHttpQueryHeaders(request, query | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &value, &size,
+                           WINHTTP_NO_HEADER_INDEX)) {
     return std::nullopt;
   }
   return value;
@@ -110,7 +92,7 @@ SessionReply HttpSession::Exchange(std::string_view url, const SessionRequest& r
   DWORD error = 0;
   const HINTERNET connection = Connection(host, parts.nPort, &error);
   if (!connection) return fail(WinHttpFailure::kNoConnection, error);
-  const UniqueInternet handle(WinHttpOpenRequest(connection, Verb(request.method), object.c_str(), nullptr,
+  const UniqueInternet handle(WinHttpOpenRequest(connection, HttpVerb(request.method), object.c_str(), nullptr,
                                                  WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                                  parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0));
   if (!handle) return fail(WinHttpFailure::kNoRequest);
@@ -136,7 +118,7 @@ SessionReply HttpSession::Exchange(std::string_view url, const SessionRequest& r
   // The response's wait gets what the connection and the upload left.
   if (!SetTimeouts(handle.get(), MsLeft(deadline))) return fail(WinHttpFailure::kTimeouts);
   if (!WinHttpReceiveResponse(handle.get(), nullptr)) return fail(WinHttpFailure::kNoResponse);
-  reply.statusCode = static_cast<int>(StatusCode(handle.get()).value_or(0));
+  reply.statusCode = static_cast<int>(NumberHeader(handle.get(), WINHTTP_QUERY_STATUS_CODE).value_or(0));
 
   // The body, piece by piece, each read bounded by the time left: a server
   // that trickles its reply cannot hold the exchange past its deadline.
@@ -164,7 +146,7 @@ SessionReply HttpSession::Exchange(std::string_view url, const SessionRequest& r
     }
   }
   // A body shorter than its Content-Length ends as if complete.
-  const std::optional<DWORD> announced = ContentLength(handle.get());
+  const std::optional<DWORD> announced = NumberHeader(handle.get(), WINHTTP_QUERY_CONTENT_LENGTH);
   if (announced && request.method != HttpMethod::kHead && reply.body.size() < *announced &&
       LengthPromisesBody(false, reply.statusCode)) {
     return fail(WinHttpFailure::kReadFailed, 0);

@@ -25,16 +25,6 @@ namespace {
 using UniqueInternet = Unique<HINTERNET, nullptr, &WinHttpCloseHandle>;
 using Microsoft::WRL::ComPtr;
 
-const wchar_t* Verb(HttpMethod method) {
-  switch (method) {
-    case HttpMethod::kPost: return L"POST";
-    case HttpMethod::kHead: return L"HEAD";
-    case HttpMethod::kPut: return L"PUT";
-    case HttpMethod::kGet: break;
-  }
-  return L"GET";
-}
-
 bool SetDword(HINTERNET handle, DWORD option, DWORD value) {
   return WinHttpSetOption(handle, option, &value, sizeof value);
 }
@@ -168,7 +158,7 @@ std::string HttpFetchWinHttp(std::string_view url, const WinHttpOptions& options
   if (!session) return fail(WinHttpFailure::kNoSession);
   UniqueInternet connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
   if (!connection) return fail(WinHttpFailure::kNoConnection);
-  UniqueInternet request(WinHttpOpenRequest(connection.get(), Verb(options.method), object.c_str(), nullptr,
+  UniqueInternet request(WinHttpOpenRequest(connection.get(), HttpVerb(options.method), object.c_str(), nullptr,
                                             WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                             secure ? WINHTTP_FLAG_SECURE : 0));
   if (!request) return fail(WinHttpFailure::kNoRequest);
