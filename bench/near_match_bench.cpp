@@ -685,7 +685,8 @@ std::string Cause(const Run& run, size_t q) {
   if (right.numbersDiffer) return "a number read as another";
   if (ShownBy(o, NearMatchRule{}).first >= 0) return "another entry shown first";
   if (position > 0) return "another entry ranked first";
-  if (right.longestMiss > kNearMatchLongestMiss) return "a long stretch unexplained";
+  if (right.longestMiss > kNearMatchClearLongestMiss) return "a long stretch unexplained";
+  if (right.longestMiss > kNearMatchLongestMiss) return "a long stretch, lead not clear";
   if (right.similarity < kNearMatchLeast) return "ranked first, below least";
   return "ranked first, lead too small";
 }
@@ -822,11 +823,10 @@ void PrintSweep(const std::vector<const Run*>& runs) {
       }
     }
   }
-  for (const Choice& c : choices) {
-    std::printf("%2zu %5.2f %4.1f %4.1f %5.2f", c.stretch, c.least, c.lead, c.slope, c.alike);
+  // One row of figures per bank for a rule.
+  const auto printFigures = [&](const NearMatchRule& rule) {
     for (const auto& run : runs) {
-      const Tallies t = Count(*run, {.alike = c.alike, .least = c.least, .lead = c.lead, .leadSlope = c.slope,
-                                     .longestMiss = c.stretch});
+      const Tallies t = Count(*run, rule);
       Tally absent, read, misread;
       double worst = 100;
       for (int kind = 0; kind < kKinds; ++kind) {
@@ -847,6 +847,27 @@ void PrintSweep(const std::vector<const Run*>& runs) {
                   misread.Share(misread.right), worst);
     }
     std::printf("\n");
+  };
+  for (const Choice& c : choices) {
+    std::printf("%2zu %5.2f %4.1f %4.1f %5.2f", c.stretch, c.least, c.lead, c.slope, c.alike);
+    printFigures({.alike = c.alike, .least = c.least, .lead = c.lead, .leadSlope = c.slope, .longestMiss = c.stretch});
+  }
+  // The lead at which a longer stretch may go unexplained, and how long, at
+  // the values chosen for the rest ("none": no such lead).
+  std::printf("\n== the clear lead, swept (now %.0f nats, stretch %zu), the rest as chosen\n%10s %2s",
+              kNearMatchClearLead, kNearMatchClearLongestMiss, "clear lead", "st");
+  for (const auto& run : runs) std::printf(" | %-9s %4zuk        ", run->suite->name.substr(0, 9).c_str(), run->size / 1000);
+  std::printf("\n");
+  for (const double clear : {1e9, 12.0, 15.0, 18.0, 20.0, 25.0}) {
+    for (const size_t stretch : {3, 4, 6}) {
+      if (clear == 1e9 && stretch != 3) continue;
+      if (clear == 1e9) {
+        std::printf("%10s %2s", "none", "-");
+      } else {
+        std::printf("%10.0f %2zu", clear, stretch);
+      }
+      printFigures({.clearLead = clear, .clearLongestMiss = stretch});
+    }
   }
 }
 

@@ -17,8 +17,11 @@ std::vector<NearMatch> ShownNearMatches(std::vector<NearMatch> ranked, const Nea
   for (const NearMatch& m : ranked) {
     if (!withBest(m)) next = std::max(next, m.evidence);
   }
-  const bool bestLeads = best.similarity >= rule.least && best.longestMiss <= rule.longestMiss &&
-                         best.evidence - next >= rule.lead - rule.leadSlope * best.similarity;
+  const double lead = best.evidence - next;
+  const bool bestLeads =
+      best.similarity >= rule.least &&
+      ((best.longestMiss <= rule.longestMiss && lead >= rule.lead - rule.leadSlope * best.similarity) ||
+       (best.longestMiss <= rule.clearLongestMiss && lead >= rule.clearLead));
   std::erase_if(ranked, [&](const NearMatch& m) {
     const bool alike = m.similarity >= rule.alike && m.longestMiss <= rule.longestMiss;
     return !alike && !(bestLeads && withBest(m));

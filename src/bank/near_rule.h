@@ -5,7 +5,10 @@
 // (by its lead, in nats) and the query's unexplained characters are
 // scattered, as misreadings are, rather than a stretch of other words. The
 // lead asked for falls as the best entry grows alike: a query read with many
-// misreadings must stand out further. An entry at least kNearMatchAlike alike
+// misreadings must stand out further. A best entry that leads by a wide
+// margin (kNearMatchClearLead nats) may leave a longer stretch unexplained:
+// a real engine misreads several characters in a row now and then, at a
+// line's end most of all. An entry at least kNearMatchAlike alike
 // is shown too, with the same condition on the stretch. A question not in
 // the bank often comes as close to some entries that share its stem and a
 // common word as a misread question comes to its own, but then as close to
@@ -31,6 +34,11 @@ inline constexpr double kNearMatchLeadSlope = 5.0;
 // The longest stretch of the query's characters, one after another, that the
 // best entry may leave unexplained.
 inline constexpr size_t kNearMatchLongestMiss = 2;
+// The lead (e^18: some 65 million times as likely) at which the best entry
+// may leave up to kNearMatchClearLongestMiss characters in a row
+// unexplained.
+inline constexpr double kNearMatchClearLead = 18.0;
+inline constexpr size_t kNearMatchClearLongestMiss = 4;
 
 // The rule's values, which the benchmark varies to show how they were chosen.
 struct NearMatchRule {
@@ -39,6 +47,8 @@ struct NearMatchRule {
   double lead = kNearMatchLead;
   double leadSlope = kNearMatchLeadSlope;
   size_t longestMiss = kNearMatchLongestMiss;
+  double clearLead = kNearMatchClearLead;
+  size_t clearLongestMiss = kNearMatchClearLongestMiss;
 };
 
 // The ranked matches (best first) that the rule shows, best first.

@@ -22,12 +22,17 @@ NearMatch M(size_t entry, double similarity, double evidence) {
 }
 
 TEST(NearRuleTest, Table) {
-  NearMatch repeat = M(8, 0.7, 20), otherNumber = M(3, 0.9, 30), stretch = M(3, 0.7, 20);
+  NearMatch repeat = M(8, 0.7, 20), otherNumber = M(3, 0.9, 30), stretch = M(3, 0.7, kNearMatchClearLead - 1);
   repeat.sameWords = true;
   otherNumber.numbersDiffer = true;
   stretch.longestMiss = kNearMatchLongestMiss + 1;
   NearMatch stretchAllowed = stretch;
   stretchAllowed.longestMiss = kNearMatchLongestMiss;
+  // A clear lead allows a longer stretch, up to its own limit.
+  NearMatch clearStretch = M(3, 0.7, kNearMatchClearLead + 1);
+  clearStretch.longestMiss = kNearMatchClearLongestMiss;
+  NearMatch tooLongEvenForAClearLead = M(3, 0.7, 100);
+  tooLongEvenForAClearLead.longestMiss = kNearMatchClearLongestMiss + 1;
   struct Case {
     const char* name;
     std::vector<NearMatch> ranked;  // best first
@@ -48,6 +53,10 @@ TEST(NearRuleTest, Table) {
        {otherNumber, M(5, 0.6, 20)}, {5}},
       {"a long stretch unexplained", {stretch}, {}},
       {"a stretch as long as allowed", {stretchAllowed}, {3}},
+      {"a longer stretch with a clear lead", {clearStretch, M(5, 0.3, 0.5)}, {3}},
+      {"a longer stretch whose lead is not clear", {clearStretch, M(5, 0.3, 2)}, {}},
+      {"a stretch too long even for a clear lead", {tooLongEvenForAClearLead}, {}},
+      {"a clear lead below least", {[] { NearMatch m = M(3, 0.2, 40); m.longestMiss = 3; return m; }()}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Shown(c.ranked), c.shown) << c.name;
 }
