@@ -716,9 +716,27 @@ void PrintMisses(const Run& run, size_t perKind) {
         const double similarity = o.exactFirst >= 0 ? 1.0 : o.ranked[0].similarity;
         std::printf("  shown first (%.2f): %s\n", similarity, excerpt(static_cast<size_t>(first)).c_str());
       } else if (!o.ranked.empty()) {
-        std::printf("  nothing shown; ranked first %.2f alike, lead %.1f: %s\n", o.ranked[0].similarity,
-                    o.ranked[0].evidence - (o.ranked.size() > 1 ? o.ranked[1].evidence : 0.0),
-                    excerpt(o.ranked[0].entry).c_str());
+        // The lead as the rule sees it: over the best entry of other words
+        // that reads no number as another.
+        const NearMatch* best = nullptr;
+        const NearMatch* rival = nullptr;
+        for (const NearMatch& m : o.ranked) {
+          if (m.numbersDiffer) continue;
+          if (!best) {
+            best = &m;
+          } else if (!m.sameWords && (!rival || m.evidence > rival->evidence)) {
+            rival = &m;
+          }
+        }
+        if (best) {
+          std::printf("  nothing shown; ranked first %.2f alike, evidence %.1f, stretch %zu, lead %.1f: %s\n",
+                      best->similarity, best->evidence, best->longestMiss,
+                      best->evidence - (rival ? rival->evidence : 0.0), excerpt(best->entry).c_str());
+        }
+        if (rival) {
+          std::printf("  its rival (%.2f alike, evidence %.1f): %s\n", rival->similarity, rival->evidence,
+                      excerpt(rival->entry).c_str());
+        }
       }
       if (query.entry != SIZE_MAX) {
         std::string at = "not ranked";
