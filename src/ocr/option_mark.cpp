@@ -1,6 +1,7 @@
 #include "ocr/option_mark.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "bank/comparable_form.h"
 #include "toolkit/text.h"
@@ -69,16 +70,27 @@ constexpr size_t kMisreadEvery = 3;
 // that length allows, and every other option at least two edits further.
 std::optional<size_t> MisreadOption(const std::vector<ComparableUnit>& answer,
                                     const std::vector<std::vector<ComparableUnit>>& optionUnits) {
-  const size_t allowed = answer.size() / kMisreadEvery;
+  // A two-character answer (a name, mostly) may have one of them misread,
+  // when every other option differs from it in both. Numbers are never
+  // taken as misread: 9了 is another answer than 7了.
+  const auto numerals = [](const std::vector<ComparableUnit>& units) {
+    std::vector<ComparableUnit> found;
+    std::copy_if(units.begin(), units.end(), std::back_inserter(found), IsNumeral);
+    return found;
+  };
+  const std::vector<ComparableUnit> answerNumerals = numerals(answer);
+  const size_t allowed = answer.size() == 2 ? 1 : answer.size() / kMisreadEvery;
+  const size_t margin = answer.size() == 2 ? 1 : 2;
   if (allowed == 0) return std::nullopt;
   std::optional<size_t> close;
   for (size_t k = 0; k < optionUnits.size(); ++k) {
     if (optionUnits[k].empty()) continue;
     const size_t edits = EditDistance(optionUnits[k], answer);
+    if (edits <= allowed && numerals(optionUnits[k]) != answerNumerals) continue;
     if (edits <= allowed) {
       if (close) return std::nullopt;
       close = k;
-    } else if (edits < allowed + 2) {
+    } else if (edits < allowed + margin) {
       return std::nullopt;
     }
   }

@@ -30,7 +30,9 @@ namespace yz {
 //  - when none occurs, the option that is the answer part with a character
 //    in three misread, if exactly one is and every other option differs
 //    from it by two characters more: OCR misreads options as it misreads
-//    questions;
+//    questions; for an answer of two characters (a name, mostly), one
+//    misread, if every other option differs from it in both; never with
+//    other numbers than the answer's, which make another answer;
 //  - never an option whose letter was read twice, which says nothing of
 //    where to click.
 std::optional<size_t> AnsweredOption(std::string_view entry, const std::vector<QuestionOption>& options);
