@@ -26,7 +26,7 @@ Every reply carries "Connection: close" unless the route names a Connection
 header itself, and the connection is closed after it. A route whose headers
 say "Connection: keep-alive" keeps it open for the client's next request
 (unless the request said "Connection: close"), as a real service does; a kept
-connection idle for 30 seconds is closed. Connections are numbered as they
+connection idle for 30 seconds (or keep-alive-ms) is closed. Connections are numbered as they
 are accepted, and each request logged names the connection it came on.
 
 Built-in routes (any method):
@@ -75,6 +75,9 @@ Control requests (never logged):
                          connection-delay-ms: 80   (a wait before each new
                                                     connection's TLS handshake,
                                                     on the HTTPS ports)
+                         keep-alive-ms: 500        (how long a kept connection
+                                                    may idle before the server
+                                                    closes it)
     POST /__reset    drops the run-time routes, the settings and the request
                      log
     GET /__requests  the request log, oldest first, each record as
@@ -201,6 +204,7 @@ class State:
         self.requests = []
         self.connections = 0
         self.connection_delay_ms = 0
+        self.keep_alive_ms = 30000
         self.stopping = threading.Event()
         self.deadline = time.monotonic() + lifetime
 
@@ -223,7 +227,9 @@ class Handler(socketserver.StreamRequestHandler):
     def handle(self):
         self.number = self.server.state.new_connection()
         while self.serve_one():
-            pass
+            with self.server.state.lock:
+                idle = self.server.state.keep_alive_ms
+            self.connection.settimeout(idle / 1000)
 
     def serve_one(self):
         """Serves one request; True when the connection stays open for another."""
@@ -307,11 +313,11 @@ class Handler(socketserver.StreamRequestHandler):
                     key, _, value = raw.partition(":")
                     if not key.strip():
                         continue
-                    if key.strip().lower() != "connection-delay-ms":
+                    name = key.strip().lower()
+                    if name not in ("connection-delay-ms", "keep-alive-ms"):
                         raise ValueError("unknown setting: " + key.strip())
-                    delay = int(value)
                     with state.lock:
-                        state.connection_delay_ms = delay
+                        setattr(state, name.replace("-", "_"), int(value))
             except (ValueError, UnicodeDecodeError) as error:
                 self.reply(Route("400 Bad Request", body=str(error).encode()))
                 return
@@ -321,6 +327,7 @@ class Handler(socketserver.StreamRequestHandler):
                 state.routes.clear()
                 state.requests.clear()
                 state.connection_delay_ms = 0
+                state.keep_alive_ms = 30000
             self.reply(Route(body=b"reset"))
         elif path == "/__route":
             try:

@@ -212,6 +212,10 @@ bool TestServer::SetConnectionDelay(int ms) {
       .has_value();
 }
 
+bool TestServer::SetKeepAlive(int ms) {
+  return OkBody(ControlRequest(port_, "POST", "/__settings", "keep-alive-ms: " + std::to_string(ms) + "\n")).has_value();
+}
+
 bool TestServer::Reset() { return OkBody(ControlRequest(port_, "POST", "/__reset")).has_value(); }
 
 bool TestServer::TrustTestCertificate() {

@@ -84,6 +84,9 @@ class TestServer {
   // TLS handshake: what a real network's TCP and TLS handshakes cost. A route
   // with the header "Connection: keep-alive" keeps its connection open.
   bool SetConnectionDelay(int ms);
+  // How long a kept connection may idle before the server closes it (30 s
+  // unless set; Reset sets it back).
+  bool SetKeepAlive(int ms);
 
   // Adds the trusted test certificate to the Root store of the Wine prefix
   // the test runs in (that prefix's registry keeps it). Never run it

@@ -48,6 +48,26 @@ TEST_F(HttpSessionTest, AKeptConnectionCarriesTheNextRequests) {
   }
 }
 
+// The service closes a connection left idle: the next request, a player's
+// Home after a pause, opens a new one instead of failing on the old.
+TEST_F(HttpSessionTest, AConnectionTheServerClosedIsOpenedAgain) {
+  HttpSession session;
+  for (const std::string& base : {server().HttpsUrl(), server().BaseUrl()}) {
+    ASSERT_TRUE(server().Reset());
+    ASSERT_TRUE(server().SetKeepAlive(300));
+    ASSERT_TRUE(server().SetRoute({.path = "/kept", .headers = {"Connection: keep-alive"}, .body = "k"}));
+    for (int i = 0; i < 2; ++i) {
+      if (i > 0) Sleep(1000);
+      const SessionReply reply = session.Exchange(base + "/kept", {.method = HttpMethod::kPost, .body = "x"});
+      EXPECT_EQ(reply.failure, WinHttpFailure::kNone) << base << " " << i << ": " << SessionFailureText(reply);
+      EXPECT_EQ(reply.body, "k") << base << " " << i;
+    }
+    const std::vector<int> connections = ConnectionsOf(server().Requests());
+    ASSERT_EQ(connections.size(), 2u) << base;
+    EXPECT_NE(connections[0], connections[1]) << base;
+  }
+}
+
 TEST_F(HttpSessionTest, SendsTheBodyWithItsType) {
   HttpSession session;
   const SessionReply reply =
