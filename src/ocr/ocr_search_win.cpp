@@ -134,7 +134,9 @@ OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, HttpSession& session, const s
     std::optional<std::string> token = tokens.Find(apiBase, settings.apiKey, settings.secretKey);
     if (!token) {
       const Stopwatch tokenWatch;
-      token = NewToken(tokens, session, apiBase, settings, outcome);
+      const auto fetching = tokens.LockFetching();
+      token = tokens.Find(apiBase, settings.apiKey, settings.secretKey);
+      if (!token) token = NewToken(tokens, session, apiBase, settings, outcome);
       outcome.tokenMs += tokenWatch.Ms();
       if (!token) return outcome;
     }
@@ -214,9 +216,12 @@ void FetchOcrToken(const OcrHost& host) {
   // 本地 sends nothing anywhere, not even for a token.
   if (!HasCloudKeys(settings) || RecognitionOf(settings) == Recognition::kLocal) return;
   const std::string apiBase = OcrServiceAddress(settings).value_or(host.apiBase);
-  if (!host.tokens.Find(apiBase, settings.apiKey, settings.secretKey)) {
-    OcrOutcome ignored;
-    NewToken(host.tokens, host.session, apiBase, settings, ignored);
+  {
+    const auto fetching = host.tokens.LockFetching();
+    if (!host.tokens.Find(apiBase, settings.apiKey, settings.secretKey)) {
+      OcrOutcome ignored;
+      NewToken(host.tokens, host.session, apiBase, settings, ignored);
+    }
   }
   // The first PNG loads the system's encoder: done here, it costs the
   // first Home nothing.

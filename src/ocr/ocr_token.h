@@ -36,10 +36,16 @@ class OcrTokenStore {
   // or expired.
   void Drop(std::string_view token);
 
+  // Held while a new token is fetched: a run that finds no token while
+  // another fetch is under way (the one at start) waits for it and then
+  // finds its token, rather than asking for one more.
+  std::unique_lock<std::mutex> LockFetching() { return std::unique_lock(fetching_); }
+
  private:
   static std::string For(std::string_view apiBase, std::string_view apiKey, std::string_view secretKey);
 
   mutable std::mutex mutex_;
+  std::mutex fetching_;
   std::string for_;  // host and keys, as For makes them
   std::string token_;
   Clock::time_point goodUntil_{};

@@ -353,6 +353,18 @@ TEST_F(OcrSearchTest, TheTokenIsKeptAndRenewedOnceWhenTheServiceRefusesIt) {
   EXPECT_EQ(RequestsTo(kWordsPath).size(), 2u);
 }
 
+// Home pressed while the token asked for at start is still on its way waits
+// for it: one token request, not two.
+TEST_F(OcrSearchTest, APressDuringTheStartUpTokenRequestWaitsForIt) {
+  Reply(kTokenPath, kGoodToken, 1500);
+  window_.PrefetchOcrToken();
+  ASSERT_TRUE(WaitFor([&] { return RequestsTo(kTokenPath).size() == 1; }));
+  PressHome();
+  EXPECT_TRUE(Label().starts_with("用时:")) << Label();
+  EXPECT_EQ(RequestsTo(kTokenPath).size(), 1u);
+  EXPECT_EQ(RequestsTo(kWordsPath).size(), 1u);
+}
+
 // 保存配置 with keys asks for the token at once, so the first run makes one
 // request; with 本地 nothing is sent, not even for a token.
 TEST_F(OcrSearchTest, SavingKeysFetchesTheTokenAhead) {
