@@ -1,6 +1,7 @@
 #include "ocr/ocr_reply.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -29,14 +30,14 @@ std::string StringMember(const json& object, const char* name) {
 std::int64_t ErrorCode(const json& code) {
   if (code.is_number_integer()) return code.get<std::int64_t>();
   if (code.is_string()) {
-    const std::string text = code.get<std::string>();
+    const std::string& text = code.get_ref<const std::string&>();
     std::int64_t value = 0;
-    bool digits = !text.empty() && text.size() <= 18;
-    for (char c : text) {
-      if (c < '0' || c > '9') digits = false;
-      if (digits) value = value * 10 + (c - '0');
+    const char* end = text.data() + text.size();
+    // Digits only: from_chars would take a sign.
+    if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+      const auto [stop, error] = std::from_chars(text.data(), end, value);
+      if (error == std::errc() && stop == end) return value;
     }
-    if (digits) return value;
   }
   return -1;
 }

@@ -47,8 +47,9 @@ int RecognitionTimeoutSeconds(std::size_t bodyBytes) {
 bool TooLargeToCapture(std::int64_t width, std::int64_t height) {
   if (std::max(width, height) > kMaxSide) return true;
   if (width <= 0 || height <= 0) return false;  // the capture says what is wrong
-  const std::int64_t fileBytes = kBmpHeaderBytes + (width * 2 + 3) / 4 * 4 * height;
-  return (fileBytes + 2) / 3 * 4 > kMaxBase64Bytes;
+  // A BMP larger than the tool would ever make is too large for the service too.
+  const std::optional<BmpGeometry> bmp = PlanBmp(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 16);
+  return !bmp || static_cast<std::int64_t>((bmp->fileBytes + 2) / 3 * 4) > kMaxBase64Bytes;
 }
 
 }  // namespace yz

@@ -1,6 +1,5 @@
 #include "ocr/ocr_search_win.h"
 
-#include <cstdio>
 #include <functional>
 #include <utility>
 

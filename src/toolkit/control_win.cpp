@@ -161,11 +161,6 @@ void Control::InvalidateWithGround() {
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-void Control::RedrawNow() {
-  const RECT r = RectInWindow();
-  RedrawWindow(window_.hwnd(), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-}
-
 void Control::AppendText(std::string_view text) {
   SetText(Text().append(text));
   const LRESULT end = Send(WM_GETTEXTLENGTH);

@@ -79,9 +79,6 @@ class Control {
   // Replaces the text; an edit box's maximum length cuts it on a character.
   void SetText(std::string_view text);
   void SetTextColor(COLORREF color);
-  // Draws the control now rather than when the event loop next runs: for a
-  // change that must show before the UI thread goes on to wait.
-  void RedrawNow();
   // Inserts at the end and scrolls there, within the maximum length.
   void AppendText(std::string_view text);
   bool Checked() const;

@@ -27,16 +27,6 @@ bool SetTimeouts(HINTERNET request, DWORD ms) {
          WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &ms, sizeof ms);
 }
 
-// A number header such as the status code or Content-Length, if present.
-std::optional<DWORD> NumberHeader(HINTERNET request, DWORD query) {
-  DWORD value = 0, size = sizeof value;
-  if (!WinHttpQueryHeaders(request, query | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &value, &size,
-                           WINHTTP_NO_HEADER_INDEX)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 }  // namespace
 
 std::string SessionFailureText(const SessionReply& reply) {
@@ -76,25 +66,17 @@ SessionReply HttpSession::Exchange(std::string_view url, const SessionRequest& r
     return reply;
   };
 
-  const std::wstring wideUrl = Wide(url);
-  URL_COMPONENTS parts{};
-  parts.dwStructSize = sizeof parts;
-  parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = DWORD(-1);
-  if (wideUrl.empty() || !WinHttpCrackUrl(wideUrl.c_str(), 0, 0, &parts) ||
-      (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)) {
+  const std::optional<WinHttpAddress> address = CrackWinHttpAddress(url);
+  if (!address || (address->scheme != INTERNET_SCHEME_HTTP && !address->Secure())) {
     return fail(WinHttpFailure::kBadUrl);
   }
-  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-  std::wstring object(parts.lpszUrlPath, parts.dwUrlPathLength);
-  if (object.empty()) object = L"/";
-  object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
 
   DWORD error = 0;
-  const HINTERNET connection = Connection(host, parts.nPort, &error);
+  const HINTERNET connection = Connection(address->host, address->port, &error);
   if (!connection) return fail(WinHttpFailure::kNoConnection, error);
-  const UniqueInternet handle(WinHttpOpenRequest(connection, HttpVerb(request.method), object.c_str(), nullptr,
-                                                 WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                                 parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0));
+  const UniqueInternet handle(WinHttpOpenRequest(connection, HttpVerb(request.method), address->object.c_str(),
+                                                 nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                 address->Secure() ? WINHTTP_FLAG_SECURE : 0));
   if (!handle) return fail(WinHttpFailure::kNoRequest);
   // No cookies kept between the requests of different callers.
   DWORD noCookies = WINHTTP_DISABLE_COOKIES;
@@ -102,23 +84,14 @@ SessionReply HttpSession::Exchange(std::string_view url, const SessionRequest& r
       !WinHttpSetOption(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, &noCookies, sizeof noCookies)) {
     return fail(WinHttpFailure::kTimeouts);
   }
-  if (!request.contentType.empty()) {
-    const std::wstring header = L"Content-Type: " + Wide(request.contentType);
-    if (!WinHttpAddRequestHeaders(handle.get(), header.c_str(), static_cast<DWORD>(header.size()),
-                                  WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
-      return fail(WinHttpFailure::kHeaders);
-    }
+  if (!request.contentType.empty() && !AddWinHttpHeaders(handle.get(), L"Content-Type: " + Wide(request.contentType))) {
+    return fail(WinHttpFailure::kHeaders);
   }
-  const auto bodySize = static_cast<DWORD>(request.body.size());
-  if (!WinHttpSendRequest(handle.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                          bodySize ? const_cast<char*>(request.body.data()) : WINHTTP_NO_REQUEST_DATA, bodySize,
-                          bodySize, 0)) {
-    return fail(WinHttpFailure::kSendFailed);
-  }
+  if (!SendWinHttpRequest(handle.get(), request.body)) return fail(WinHttpFailure::kSendFailed);
   // The response's wait gets what the connection and the upload left.
   if (!SetTimeouts(handle.get(), MsLeft(deadline))) return fail(WinHttpFailure::kTimeouts);
   if (!WinHttpReceiveResponse(handle.get(), nullptr)) return fail(WinHttpFailure::kNoResponse);
-  reply.statusCode = static_cast<int>(NumberHeader(handle.get(), WINHTTP_QUERY_STATUS_CODE).value_or(0));
+  reply.statusCode = static_cast<int>(WinHttpNumberHeader(handle.get(), WINHTTP_QUERY_STATUS_CODE).value_or(0));
 
   // The body, piece by piece, each read bounded by the time left: a server
   // that trickles its reply cannot hold the exchange past its deadline.
@@ -146,7 +119,7 @@ SessionReply HttpSession::Exchange(std::string_view url, const SessionRequest& r
     }
   }
   // A body shorter than its Content-Length ends as if complete.
-  const std::optional<DWORD> announced = NumberHeader(handle.get(), WINHTTP_QUERY_CONTENT_LENGTH);
+  const std::optional<DWORD> announced = WinHttpNumberHeader(handle.get(), WINHTTP_QUERY_CONTENT_LENGTH);
   if (announced && request.method != HttpMethod::kHead && reply.body.size() < *announced &&
       LengthPromisesBody(false, reply.statusCode)) {
     return fail(WinHttpFailure::kReadFailed, 0);

@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/unique_win.h"
 #include "web/http_request.h"
 #include "web/http_winhttp_win.h"
+#include "web/winhttp_calls_win.h"
 
 namespace yz {
 
@@ -58,7 +58,6 @@ class HttpSession {
   SessionReply Exchange(std::string_view url, const SessionRequest& request);
 
  private:
-  using UniqueInternet = Unique<HINTERNET, nullptr, &WinHttpCloseHandle>;
   // The session, made at the first exchange, and a connection handle for
   // each host and port (a handle only: the sockets are the session's).
   HINTERNET Connection(const std::wstring& host, INTERNET_PORT port, DWORD* error);

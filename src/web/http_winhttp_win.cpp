@@ -10,10 +10,10 @@
 #include "toolkit/com_win.h"
 #include "toolkit/text.h"
 #include "toolkit/ui_thread_win.h"
-#include "toolkit/unique_win.h"
 #include "toolkit/wide_win.h"
 #include "web/cookies.h"
 #include "web/regex_object_win.h"
+#include "web/winhttp_calls_win.h"
 
 // mingw declares this interface identifier but no library defines it.
 extern "C" const IID IID_IMultiLanguage2 = {
@@ -22,21 +22,10 @@ extern "C" const IID IID_IMultiLanguage2 = {
 namespace yz {
 namespace {
 
-using UniqueInternet = Unique<HINTERNET, nullptr, &WinHttpCloseHandle>;
 using Microsoft::WRL::ComPtr;
 
 bool SetDword(HINTERNET handle, DWORD option, DWORD value) {
   return WinHttpSetOption(handle, option, &value, sizeof value);
-}
-
-// A number header such as the status code or Content-Length, if present.
-std::optional<DWORD> NumberHeader(HINTERNET request, DWORD query) {
-  DWORD value = 0, size = sizeof value;
-  if (!WinHttpQueryHeaders(request, query | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX, &value, &size,
-                           WINHTTP_NO_HEADER_INDEX)) {
-    return std::nullopt;
-  }
-  return value;
 }
 
 std::wstring RawHeaders(HINTERNET request, bool* ok) {
@@ -137,17 +126,8 @@ std::string HttpFetchWinHttp(std::string_view url, const WinHttpOptions& options
   o.systemError = 0;
 
   if (!WinHttpCheckPlatform()) return fail(WinHttpFailure::kNoWinHttp);
-  const std::wstring wideUrl = Wide(url);
-  URL_COMPONENTS parts{};
-  parts.dwStructSize = sizeof parts;
-  parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = DWORD(-1);
-  if (wideUrl.empty() || !WinHttpCrackUrl(wideUrl.c_str(), 0, 0, &parts)) return fail(WinHttpFailure::kBadUrl);
-  // The parts point into the URL; the lengths say where each ends.
-  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-  std::wstring object(parts.lpszUrlPath, parts.dwUrlPathLength);
-  if (object.empty()) object = L"/";
-  object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-  const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  const std::optional<WinHttpAddress> address = CrackWinHttpAddress(url);
+  if (!address) return fail(WinHttpFailure::kBadUrl);
 
   // "host:port" serves every scheme; Wine does not read the "http=host:port"
   // form, and for one request to one address it would mean the same.
@@ -156,11 +136,11 @@ std::string HttpFetchWinHttp(std::string_view url, const WinHttpOptions& options
                                      proxy.empty() ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_NAMED_PROXY,
                                      proxy.empty() ? WINHTTP_NO_PROXY_NAME : proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return fail(WinHttpFailure::kNoSession);
-  UniqueInternet connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+  UniqueInternet connection(WinHttpConnect(session.get(), address->host.c_str(), address->port, 0));
   if (!connection) return fail(WinHttpFailure::kNoConnection);
-  UniqueInternet request(WinHttpOpenRequest(connection.get(), HttpVerb(options.method), object.c_str(), nullptr,
+  UniqueInternet request(WinHttpOpenRequest(connection.get(), HttpVerb(options.method), address->object.c_str(), nullptr,
                                             WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                            secure ? WINHTTP_FLAG_SECURE : 0));
+                                            address->Secure() ? WINHTTP_FLAG_SECURE : 0));
   if (!request) return fail(WinHttpFailure::kNoRequest);
 
   // The receive time-out alone does not bound the wait for a silent server
@@ -188,16 +168,8 @@ std::string HttpFetchWinHttp(std::string_view url, const WinHttpOptions& options
     return fail(WinHttpFailure::kRedirectOption);
   }
   const std::wstring headers = Wide(WinHttpRequestHeaders(options.extraHeaders, options.sendCookies.value_or("")));
-  if (!WinHttpAddRequestHeaders(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
-                                WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
-    return fail(WinHttpFailure::kHeaders);
-  }
-  const auto bodySize = static_cast<DWORD>(options.body.size());
-  if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                          bodySize ? const_cast<char*>(options.body.data()) : WINHTTP_NO_REQUEST_DATA, bodySize,
-                          bodySize, 0)) {
-    return fail(WinHttpFailure::kSendFailed);
-  }
+  if (!AddWinHttpHeaders(request.get(), headers)) return fail(WinHttpFailure::kHeaders);
+  if (!SendWinHttpRequest(request.get(), options.body)) return fail(WinHttpFailure::kSendFailed);
   if (!WinHttpReceiveResponse(request.get(), nullptr)) return fail(WinHttpFailure::kNoResponse);
 
   std::string body;
@@ -222,8 +194,8 @@ std::string HttpFetchWinHttp(std::string_view url, const WinHttpOptions& options
     }
     body.resize(at + read);
   }
-  const DWORD status = NumberHeader(request.get(), WINHTTP_QUERY_STATUS_CODE).value_or(0);
-  const std::optional<DWORD> announced = NumberHeader(request.get(), WINHTTP_QUERY_CONTENT_LENGTH);
+  const DWORD status = WinHttpNumberHeader(request.get(), WINHTTP_QUERY_STATUS_CODE).value_or(0);
+  const std::optional<DWORD> announced = WinHttpNumberHeader(request.get(), WINHTTP_QUERY_CONTENT_LENGTH);
   if (announced && LengthPromisesBody(options.method == HttpMethod::kHead, static_cast<int>(status)) && body.size() < *announced) {
     broken = true;
   }

@@ -637,8 +637,7 @@ class RealProgram {
   // it did not in time.
   std::wstring WaitForResults(std::wstring_view start) {
     // The result box is the third edit box of the window.
-    HWND results = nullptr;
-    for (int i = 0; i < 3; ++i) results = FindWindowExW(tool_, results, L"EDIT", nullptr);
+    HWND results = program_->Child(L"EDIT", 2);
     std::wstring shown;
     WaitFor([&] {
       wchar_t text[512] = {};

@@ -207,13 +207,13 @@ std::vector<RecordedRequest> TestServer::Requests() const {
   return requests;
 }
 
-bool TestServer::SetConnectionDelay(int ms) {
-  return OkBody(ControlRequest(port_, "POST", "/__settings", "connection-delay-ms: " + std::to_string(ms) + "\n"))
-      .has_value();
-}
+bool TestServer::SetConnectionDelay(int ms) { return Setting("connection-delay-ms", ms); }
 
-bool TestServer::SetKeepAlive(int ms) {
-  return OkBody(ControlRequest(port_, "POST", "/__settings", "keep-alive-ms: " + std::to_string(ms) + "\n")).has_value();
+bool TestServer::SetKeepAlive(int ms) { return Setting("keep-alive-ms", ms); }
+
+bool TestServer::Setting(std::string_view name, int value) {
+  const std::string line = std::string(name) + ": " + std::to_string(value) + "\n";
+  return OkBody(ControlRequest(port_, "POST", "/__settings", line)).has_value();
 }
 
 bool TestServer::Reset() { return OkBody(ControlRequest(port_, "POST", "/__reset")).has_value(); }

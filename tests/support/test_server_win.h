@@ -96,6 +96,9 @@ class TestServer {
   static int ClosedPort();
 
  private:
+  // One of the server's settings (POST /__settings).
+  bool Setting(std::string_view name, int value);
+
   int port_ = 0;
   int httpsPort_ = 0;
   int untrustedPort_ = 0;
