@@ -16,6 +16,10 @@
 //
 //   near_match_bench                  the tables, then the timed benchmarks
 //   near_match_bench --ocr-requests F the lines to draw and read, for read_lines.py
+//   near_match_bench --training-requests F N
+//                                     N lines of text no query is made from, drawn
+//                                     alike, for the look-alike table (lookalikes.sh)
+//   YZ_NEAR_DUMP=F                    each query's best match and rivals, for study
 //   YZ_NEAR_MISSES=N                  also prints N missed queries of each kind
 //   YZ_NEAR_QUICK=1                   the 100,000-entry banks alone, the tables alone
 //   YZ_BENCH_DATA=DIR                 where the prepared data is (build/bench-data)
@@ -65,6 +69,8 @@ double ThreadCpuMs() {
 
 constexpr std::uint64_t kBankSeed = 20261201;
 constexpr std::uint64_t kQuerySeed = 7;
+// The seed of the lines the look-alike table is learned from.
+constexpr std::uint64_t kTrainingSeed = 20261213;
 constexpr size_t kQueriesPerKind = 500;
 constexpr size_t kLargest = 400000;
 constexpr size_t kQueriedEntries = 100000;
@@ -983,7 +989,10 @@ std::vector<const Run*> Runs() {
 // YZ_NEAR_DUMP=FILE: each query's best near match as the rule sees it, for
 // studying rules outside the program: bank, entries, kind, read wrong,
 // near searched, exact first, exact hit, best similarity, its evidence, its
-// lead over the entries of other words, whether it answers.
+// lead over the entries of other words, whether it answers, whether the
+// query is ambiguous, the longest stretch unexplained, the query's units;
+// then the first three entries of other words: evidence, similarity,
+// longest stretch, whether it answers.
 void Dump(const std::vector<const Run*>& runs, const char* path) {
   std::string out;
   for (const Run* run : runs) {
@@ -992,12 +1001,13 @@ void Dump(const std::vector<const Run*>& runs, const char* path) {
       const Outcome& o = run->outcomes[q];
       double similarity = 0, evidence = 0, next = 0;
       bool hit = false, any = false;
-      size_t longestMiss = 0, queryUnits = ComparableUnits(query.text).size();
+      size_t longestMiss = 0, queryUnits = ComparableUnits(query.text).size(), bestAt = 0;
       for (size_t k = 0; k < o.ranked.size(); ++k) {
         const NearMatch& m = o.ranked[k];
         if (m.numbersDiffer) continue;
         if (!any) {
           any = true;
+          bestAt = k;
           similarity = m.similarity;
           evidence = m.evidence;
           hit = o.holds[k];
@@ -1007,10 +1017,20 @@ void Dump(const std::vector<const Run*>& runs, const char* path) {
         }
       }
       char line[256];
-      std::snprintf(line, sizeof line, "%s\t%zu\t%s\t%d\t%d\t%d\t%d\t%.4f\t%.3f\t%.3f\t%d\t%d\t%d\t%zu\t%zu\n",
+      std::snprintf(line, sizeof line, "%s\t%zu\t%s\t%d\t%d\t%d\t%d\t%.4f\t%.3f\t%.3f\t%d\t%d\t%d\t%zu\t%zu",
                     run->suite->name.c_str(), run->size, kKindNames[query.kind], query.readWrong, o.nearSearched,
                     o.exactFirst >= 0, o.exactHit, similarity, evidence, evidence - next, hit, any, o.ambiguous, longestMiss, queryUnits);
       out += line;
+      size_t rivals = 0;
+      for (size_t k = bestAt + 1; k < o.ranked.size() && rivals < 3 && any; ++k) {
+        const NearMatch& m = o.ranked[k];
+        if (m.numbersDiffer || m.sameWords) continue;
+        std::snprintf(line, sizeof line, "\t%.3f\t%.4f\t%zu\t%d", m.evidence, m.similarity, m.longestMiss,
+                      static_cast<int>(o.holds[k]));
+        out += line;
+        ++rivals;
+      }
+      out += '\n';
     }
   }
   WriteWholeFile(path, out);
@@ -1037,6 +1057,40 @@ bool WriteRequests(const std::string& path) {
   std::string out;
   for (const std::string& request : requests) out += request + "\n";
   std::printf("near_match_bench: %zu lines to draw and read -> %s\n", requests.size(), path.c_str());
+  return WriteWholeFile(path, out);
+}
+
+// Lines for learning which characters the engine reads as which: text no
+// query is made from (generated entries of a seed no bank or query uses,
+// and the last of the poems the real-text bank does not hold), drawn in the
+// benchmark's styles. tools/nearbench/lookalikes.sh reads them.
+bool WriteTrainingRequests(const std::string& path, size_t count) {
+  std::set<std::string> queried;
+  for (const Suite& suite : Suites()) {
+    for (const Query& query : suite.queries) queried.insert(ShownUtf8(query.clean));
+  }
+  auto random = *QuizGenerator::FromWordList(kWordFrequencyList, kTrainingSeed);
+  auto generated = *QuizGenerator::FromWordList(kWordFrequencyList, kTrainingSeed + 1);
+  size_t unconvertible = 0;
+  const std::vector<std::string> poems = ReadUtf8Entries(DataDir() + "/poetry-absent.txt", unconvertible);
+  std::set<std::string> requests;
+  size_t poem = poems.size();
+  for (size_t tries = 0; requests.size() < count && tries < 20 * count; ++tries) {
+    std::string entry;
+    if (tries % 2 == 0 || poem == 0) {
+      entry = generated.Next().Text();
+    } else {
+      entry = poems[--poem];
+    }
+    const size_t width = 12 + random.Below(9);
+    const std::optional<std::string> line =
+        random.Below(2) ? FirstLine(entry, width) : MiddleLine(entry, width, random);
+    if (!line || queried.count(ShownUtf8(*line))) continue;
+    requests.insert(DrawStyle(random) + "\t" + ShownUtf8(*line));
+  }
+  std::string out;
+  for (const std::string& request : requests) out += request + "\n";
+  std::printf("near_match_bench: %zu training lines to draw and read -> %s\n", requests.size(), path.c_str());
   return WriteWholeFile(path, out);
 }
 
@@ -1104,6 +1158,9 @@ void RegisterBenchmarks() {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--ocr-requests") return yz::WriteRequests(argv[2]) ? 0 : 1;
+  if (argc == 4 && std::string(argv[1]) == "--training-requests") {
+    return yz::WriteTrainingRequests(argv[2], std::strtoul(argv[3], nullptr, 10)) ? 0 : 1;
+  }
   benchmark::Initialize(&argc, argv);
   // The tables come with a full run; a run of chosen benchmarks
   // (--benchmark_filter) goes straight to them.

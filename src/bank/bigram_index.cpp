@@ -19,6 +19,9 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 // penalised only a little for what else it holds.
 constexpr double kK1 = 1.2;
 constexpr double kB = 0.3;
+// What a bigram that holds a look-alike in place of a query character
+// counts for, against the query's own.
+constexpr float kAlikeShare = 0.5f;
 
 // BM25's inverse document frequency, never negative.
 double InverseFrequency(size_t entries, size_t holding) {
@@ -124,22 +127,38 @@ BigramIndex::BigramIndex(const BankSnapshot& bank) {
   }
 }
 
-std::optional<std::vector<std::uint32_t>> BigramIndex::Candidates(const std::vector<ComparableUnit>& query,
-                                                                  size_t count, const SearchOptions& options) const {
-  std::vector<size_t> buckets;
-  for (size_t i = 0; i + 1 < query.size(); ++i) buckets.push_back(Bucket(query[i], query[i + 1]));
-  std::sort(buckets.begin(), buckets.end());
-  buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
+std::optional<std::vector<std::uint32_t>> BigramIndex::Candidates(
+    const std::vector<ComparableUnit>& query, size_t count, const SearchOptions& options,
+    const std::vector<std::vector<ComparableUnit>>& alikes) const {
+  // Each bucket with the share of its weight it counts for: whole for the
+  // query's own bigrams, kAlikeShare for one read from a look-alike.
+  struct Counted {
+    size_t bucket;
+    float share;
+  };
+  std::vector<Counted> counted;
+  for (size_t i = 0; i + 1 < query.size(); ++i) {
+    counted.push_back({Bucket(query[i], query[i + 1]), 1.0f});
+    if (alikes.size() != query.size()) continue;
+    for (ComparableUnit shown : alikes[i]) counted.push_back({Bucket(shown, query[i + 1]), kAlikeShare});
+    for (ComparableUnit shown : alikes[i + 1]) counted.push_back({Bucket(query[i], shown), kAlikeShare});
+  }
+  std::sort(counted.begin(), counted.end(), [](const Counted& a, const Counted& b) {
+    return a.bucket != b.bucket ? a.bucket < b.bucket : a.share > b.share;
+  });
+  counted.erase(std::unique(counted.begin(), counted.end(),
+                            [](const Counted& a, const Counted& b) { return a.bucket == b.bucket; }),
+                counted.end());
 
   // Each entry holds a bigram at most once, so its BM25 score is the sum of
   // the weights of the query's bigrams it holds, times its length factor.
   std::vector<float> weight(entries_);
-  for (size_t k = 0; k < buckets.size(); ++k) {
+  for (size_t k = 0; k < counted.size(); ++k) {
     if ((k & 7) == 0 && options.Superseded()) return std::nullopt;
-    const std::uint8_t* in = postings_.data() + bucketStart_[buckets[k]];
-    const std::uint8_t* end = postings_.data() + bucketStart_[buckets[k] + 1];
+    const std::uint8_t* in = postings_.data() + bucketStart_[counted[k].bucket];
+    const std::uint8_t* end = postings_.data() + bucketStart_[counted[k].bucket + 1];
     if (in == end) continue;
-    const auto idf = static_cast<float>(InverseFrequency(entries_, ReadVarint(in)));
+    const auto idf = counted[k].share * static_cast<float>(InverseFrequency(entries_, ReadVarint(in)));
     for (std::uint32_t entry = 0; in < end;) {
       entry += ReadVarint(in);
       weight[entry] += idf;

@@ -24,9 +24,13 @@ class BigramIndex {
   size_t entries() const { return entries_; }
 
   // The count entries with the best BM25 scores for the query's bigrams,
-  // best first (ties to the earlier entry); nothing when superseded.
-  std::optional<std::vector<std::uint32_t>> Candidates(const std::vector<ComparableUnit>& query, size_t count,
-                                                       const SearchOptions& options) const;
+  // best first (ties to the earlier entry); nothing when superseded. When
+  // given, alikes holds for each query unit the characters an engine reads
+  // as it now and then: a bigram with one of them in place of the unit
+  // counts too, for less.
+  std::optional<std::vector<std::uint32_t>> Candidates(
+      const std::vector<ComparableUnit>& query, size_t count, const SearchOptions& options,
+      const std::vector<std::vector<ComparableUnit>>& alikes = {}) const;
 
   // Entries holding the character; entries holding the bigram (with those
   // sharing its bucket).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bank/lookalikes.h"
 #include "bank/question_bank.h"
 
 namespace yz {
@@ -40,6 +41,27 @@ float StartCost(size_t j, size_t number) {
   return j <= number ? 0.0f : std::min(kSkippedStartCost * static_cast<float>(j - number), kMostSkippedStartCost);
 }
 
+// The characters an engine reads as this one at least kCandidateAlike of
+// the times it sees them, the kCandidateAlikes likeliest: those that the
+// candidates are looked for with as well. Numbers are never read for one
+// another.
+constexpr double kCandidateAlike = 0.02;
+constexpr size_t kCandidateAlikes = 5;
+
+std::vector<ComparableUnit> LikelyShown(ComparableUnit read) {
+  std::vector<std::pair<double, ComparableUnit>> likely;
+  for (const Lookalike& lookalike : LookalikesReadAs(read)) {
+    if (IsNumeral(read) && IsNumeral(lookalike.shown)) continue;
+    if (const double chance = LookalikeChance(lookalike); chance >= kCandidateAlike) {
+      likely.push_back({chance, lookalike.shown});
+    }
+  }
+  std::sort(likely.begin(), likely.end(), std::greater<>());
+  std::vector<ComparableUnit> shown;
+  for (size_t k = 0; k < likely.size() && k < kCandidateAlikes; ++k) shown.push_back(likely[k].second);
+  return shown;
+}
+
 }  // namespace
 
 std::unique_ptr<const NearMatchIndex> NearMatchIndex::Build(const BankSnapshot& bank) {
@@ -70,6 +92,7 @@ NearMatchIndex::QueryScores NearMatchIndex::Score(const std::vector<ComparableUn
     // gain it, so it is no part of what the whole query would score.
     const bool held = bigrams_.CharacterHolding(query[i]) > 0;
     scores.matched.push_back(held ? static_cast<float>(surprise) : 0.0f);
+    scores.surprise.push_back(static_cast<float>(surprise));
     if (held) scores.total += static_cast<float>(surprise);
   }
   // A misreading into a likely character is still one error: it costs at
@@ -80,7 +103,31 @@ NearMatchIndex::QueryScores NearMatchIndex::Score(const std::vector<ComparableUn
     scores.misread[i] = std::max(scores.misread[i], mostCost);
     scores.extra[i] = std::max(scores.extra[i], mostCost);
   }
+  // A look-alike read for the character shown: as likely as the engine
+  // makes it against the bank's own language, never worse than any
+  // misreading nor better than the character itself. Numbers are never
+  // taken for one another.
+  scores.anyShown.assign((std::size_t{1} << 16) / 64, 0);
+  for (size_t i = 0; i < query.size(); ++i) {
+    for (const Lookalike& lookalike : LookalikesReadAs(query[i])) {
+      if (IsNumeral(query[i]) && IsNumeral(lookalike.shown)) continue;
+      const auto likely = static_cast<float>(std::log(LookalikeChance(lookalike))) + scores.surprise[i];
+      scores.alikes.push_back({lookalike.shown, static_cast<std::uint32_t>(i),
+                               std::min(std::max(likely, scores.misread[i]), scores.matched[i])});
+      scores.anyShown[lookalike.shown >> 6] |= std::uint64_t{1} << (lookalike.shown & 63);
+    }
+  }
+  std::sort(scores.alikes.begin(), scores.alikes.end(), [](const QueryScores::Alike& a, const QueryScores::Alike& b) {
+    return a.shown != b.shown ? a.shown < b.shown : a.at < b.at;
+  });
   return scores;
+}
+
+std::span<const NearMatchIndex::QueryScores::Alike> NearMatchIndex::QueryScores::AlikesOf(ComparableUnit shown) const {
+  if (!(anyShown[shown >> 6] >> (shown & 63) & 1)) return {};
+  const auto [from, to] = std::equal_range(alikes.begin(), alikes.end(), Alike{shown, 0, 0},
+                                           [](const Alike& a, const Alike& b) { return a.shown < b.shown; });
+  return {from, to};
 }
 
 // Smith-Waterman local alignment of the query with the entry under those
@@ -103,6 +150,8 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
   for (size_t j = 0; j < entry.size(); ++j) {
     const ComparableUnit unit = entry[j];
     const bool numeral = IsNumeral(unit);
+    const std::span<const QueryScores::Alike> alikes = scores.AlikesOf(unit);
+    size_t nextAlike = 0;
     const auto here = static_cast<std::uint32_t>(j);
     // Starting here passes over the entry's first j units.
     const float start = -StartCost(j, number);
@@ -110,7 +159,16 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
     Cell above = diagonal;                 // and after it
     for (size_t i = 1; i <= query.size(); ++i) {
       const bool match = query[i - 1] == unit;
-      const float step = match ? scores.matched[i - 1] : scores.misread[i - 1];
+      float step = match ? scores.matched[i - 1] : scores.misread[i - 1];
+      // A look-alike that gains explains the query's unit as a match does.
+      bool explained = match;
+      if (nextAlike < alikes.size() && alikes[nextAlike].at == i - 1) {
+        const float alike = alikes[nextAlike++].score;
+        if (!match) {
+          step = alike;
+          explained = alike > 0;
+        }
+      }
       const bool otherNumber = !match && numeral && IsNumeral(query[i - 1]);
       const auto fresh = static_cast<std::uint32_t>(i - 1);
       Cell cell{start, here, fresh, false, 0, 0};
@@ -121,9 +179,9 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
         cell = {score, from.from, from.queryFrom, from.differs || differs, miss, std::max(from.longestMiss, miss)};
       };
       if (diagonal.score > start) {
-        consider(diagonal.score + step, diagonal, otherNumber, !match);
+        consider(diagonal.score + step, diagonal, otherNumber, !explained);
       } else {
-        consider(start + step, {start, here, fresh, false, 0, 0}, otherNumber, !match);
+        consider(start + step, {start, here, fresh, false, 0, 0}, otherNumber, !explained);
       }
       // A number one holds and the other lacks differs too (二十一 for 二十).
       consider(column[i].score + lost, column[i], numeral, -1);
@@ -163,7 +221,12 @@ std::optional<std::vector<NearMatch>> NearMatchIndex::Rank(const BankSnapshot& b
   if (units.size() > kMaxQueryUnits) units.resize(kMaxQueryUnits);
   std::vector<NearMatch> ranked;
   if (units.size() < 2 || bigrams_.entries() == 0) return ranked;
-  const std::optional<std::vector<std::uint32_t>> candidates = bigrams_.Candidates(units, kCandidates, options);
+  // The characters each unit is most often read from look for candidates
+  // as well: a short title with two look-alikes misread keeps few bigrams.
+  std::vector<std::vector<ComparableUnit>> readFrom(units.size());
+  for (size_t i = 0; i < units.size(); ++i) readFrom[i] = LikelyShown(units[i]);
+  const std::optional<std::vector<std::uint32_t>> candidates =
+      bigrams_.Candidates(units, kCandidates, options, readFrom);
   if (!candidates) return std::nullopt;
 
   const QueryScores scores = Score(units);

@@ -3,7 +3,10 @@
 // matched character counts by how surprising the bank's own bigram
 // statistics find it there, and a misread one costs little when it makes an
 // unlikely bigram, as misreadings do, but much when it makes a likely one, as
-// a different word does. The similarity is the alignment's score over what
+// a different word does. A misreading into a look-alike that a real engine
+// makes (bank/lookalikes.h) costs less still, or gains, as its chance says;
+// and the candidates are looked for with the likeliest characters each query
+// character is read from too. The similarity is the alignment's score over what
 // the whole query would score: 1 for a query found whole in the entry, lower
 // for every misread, missing or extra character, and low for a query that
 // shares only common words and question stems.
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -60,7 +64,20 @@ class NearMatchIndex {
   // there, and what it costs when misread or extra.
   struct QueryScores {
     std::vector<float> matched, misread, extra;
+    std::vector<float> surprise;  // of each unit where it stands, held or not
     float total = 0;  // all matched
+    // The query's characters an engine reads now and then from another
+    // one: by the character shown, the query units read from it and what
+    // reading them so scores, a look-alike's misreading costing less than
+    // another, or gaining.
+    struct Alike {
+      ComparableUnit shown;
+      std::uint32_t at;
+      float score;
+    };
+    std::vector<Alike> alikes;            // by shown, then at
+    std::vector<std::uint64_t> anyShown;  // a bit for each unit that alikes holds as shown
+    std::span<const Alike> AlikesOf(ComparableUnit shown) const;
   };
   QueryScores Score(const std::vector<ComparableUnit>& query) const;
   // The best local alignment of the query with the entry: its score, and the

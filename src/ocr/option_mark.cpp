@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "bank/comparable_form.h"
+#include "bank/lookalikes.h"
 #include "toolkit/text.h"
 
 namespace yz {
@@ -45,7 +46,12 @@ bool Contains(const std::vector<ComparableUnit>& text, const std::vector<Compara
   return std::search(text.begin(), text.end(), part.begin(), part.end()) != text.end();
 }
 
-// The characters to insert, drop or replace to turn a into b.
+// How often an OCR engine must read a character as another for an option
+// read so to count as the answer's own character.
+constexpr double kOptionLookalike = 0.01;
+
+// The characters to insert, drop or replace to turn the option read into the
+// answer, a look-alike of the answer's character counting as that character.
 size_t EditDistance(const std::vector<ComparableUnit>& a, const std::vector<ComparableUnit>& b) {
   std::vector<size_t> row(b.size() + 1);
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -54,7 +60,9 @@ size_t EditDistance(const std::vector<ComparableUnit>& a, const std::vector<Comp
     row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
       const size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      const bool same = a[i - 1] == b[j - 1] || (!(IsNumeral(a[i - 1]) && IsNumeral(b[j - 1])) &&
+                                                 ReadsAs(b[j - 1], a[i - 1], kOptionLookalike));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
       diagonal = above;
     }
   }
@@ -80,8 +88,7 @@ std::optional<size_t> MisreadOption(const std::vector<ComparableUnit>& answer,
   };
   const std::vector<ComparableUnit> answerNumerals = numerals(answer);
   const size_t allowed = answer.size() == 2 ? 1 : answer.size() / kMisreadEvery;
-  const size_t margin = answer.size() == 2 ? 1 : 2;
-  if (allowed == 0) return std::nullopt;
+  const size_t margin = answer.size() <= 2 ? 1 : 2;
   std::optional<size_t> close;
   for (size_t k = 0; k < optionUnits.size(); ++k) {
     if (optionUnits[k].empty()) continue;

@@ -31,8 +31,11 @@ namespace yz {
 //    in three misread, if exactly one is and every other option differs
 //    from it by two characters more: OCR misreads options as it misreads
 //    questions; for an answer of two characters (a name, mostly), one
-//    misread, if every other option differs from it in both; never with
-//    other numbers than the answer's, which make another answer;
+//    misread, if every other option differs from it in both; a character
+//    that a real engine reads for the answer's now and then (a look-alike,
+//    bank/lookalikes.h) counts as the answer's own, and so a one-character
+//    answer may be read as its look-alike; never with other numbers than
+//    the answer's, which make another answer;
 //  - never an option whose letter was read twice, which says nothing of
 //    where to click.
 std::optional<size_t> AnsweredOption(std::string_view entry, const std::vector<QuestionOption>& options);

@@ -99,6 +99,8 @@ TEST(SearchWithNearMatchesTest, RepeatsNumbersAndNumberedMiddleLines) {
       "登鹳雀楼\r\n王之涣\r\n白日依山尽，黄河入海流。\r\n欲穷千里目，更上一层楼。\r\n",
       "湖州歌九十八首其三\r\n汪元量\r\n",
       "湖州歌九十八首其四\r\n汪元量\r\n",
+      "偈颂八十七首其九\r\n释慧开\r\n閙市门头，有一句子。\r\n",
+      "颂古八十七首其九\r\n释师观\r\n腊月火烧山，毫发不相瞒。\r\n",
   };
   std::string plain = GenerateBankText(20000);
   for (const std::string& entry : added) plain += "#" + entry;
@@ -116,6 +118,9 @@ TEST(SearchWithNearMatchesTest, RepeatsNumbersAndNumberedMiddleLines) {
       {"an option's letter in front", "B. 欲穷千里日，更上一层楼", {5}},
       {"a misread series title shows its own", "湖州歌九十八道其三", {6}},
       {"another number shows nothing", "湖州歌九十八首其五", {}},
+      // 偈 and 颂 as an engine reads them now and then: look-alikes tell the
+      // title from the one that shares its words but those two.
+      {"two look-alikes misread show their own", "偶颁八十七首其九", {8}},
   };
   for (const Case& c : cases) {
     const auto found = SearchWithNearMatches(*bank, c.query);
