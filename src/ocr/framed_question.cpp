@@ -276,6 +276,13 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
                                 .text = std::string(Trimmed(line.substr(found[m].end, end - found[m].end)))});
     }
   }
+  // A frame that holds the options alone leaves no question to search:
+  // then the lines are searched as recognised, as a bank may hold its
+  // options, and the options still mark the one to click.
+  if (ComparableUnits(framed.searchText).empty()) {
+    framed.searchText.clear();
+    for (size_t i = 0; i < lines.size() && i < 2; ++i) framed.searchText += lines[i];
+  }
   return framed;
 }
 
