@@ -113,6 +113,18 @@ std::optional<Marker> UnreadMarkerAt(std::string_view line, size_t k) {
   return Marker{.begin = k, .end = at + after, .letter = 0, .recognised = {}};
 }
 
+// A marker whose letter OCR lost, its punctuation alone after spacing
+// ("郑刚中 . 梅尧臣", "。、《仙人》李贺"): known only from the markers around it.
+std::optional<Marker> LostLetterMarkerAt(std::string_view line, size_t k) {
+  const size_t n = OneOf(line, k, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen});
+  if (!n) return std::nullopt;
+  const size_t at = SkipSpaces(line, k + n);
+  if (at == line.size() || line[at] == '\t' || line.substr(at, kIdeographicSpace.size()) == kIdeographicSpace) {
+    return std::nullopt;
+  }
+  return Marker{.begin = k, .end = at, .letter = 0, .recognised = {}};
+}
+
 // A marker after one stray character that OCR put before its letter
 // ("人A:", "5C.", "BB."): the letter and its punctuation count.
 std::optional<Marker> StrayBeforeMarkerAt(std::string_view line, size_t k) {
@@ -151,6 +163,7 @@ std::vector<Marker> MarkersIn(std::string_view line) {
       std::optional<Marker> marker = MarkerAt(line, k);
       if (!marker) marker = StrayBeforeMarkerAt(line, k);
       if (!marker) marker = UnreadMarkerAt(line, k);
+      if (!marker && k > 0) marker = LostLetterMarkerAt(line, k);
       if (marker) {
         marker->separated = separated;
         markers.push_back(*marker);
