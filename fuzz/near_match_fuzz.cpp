@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!exact->entries.empty() || result->text.empty()) {
     Check(result->text == exact->text);
   } else {
-    // Near matches: the heading, then the entries shown one after another.
+    // Near matches: the heading, then the entries shown one after another,
+    // and the line that counts those without room when some had none.
     Check(yz::ComparableDoubleByteCount(query) >= yz::kNearMatchMinCharacters);
     Check(!result->entries.empty());
     std::string shown(yz::kNearMatchHeading);
@@ -49,7 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(entry < searched->size());
       shown.append(searched->Entry(entry));  // as that search left it
     }
-    Check(shown.starts_with(result->text));
+    std::string_view text = result->text;
+    if (result->more > 0) {
+      const std::string more = yz::MoreEntriesLine(result->more);
+      Check(text.ends_with(more));
+      text.remove_suffix(more.size());
+      while (text.ends_with("\r\n")) text.remove_suffix(2);
+    }
+    Check(shown.starts_with(text));
   }
   return 0;
 }

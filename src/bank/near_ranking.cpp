@@ -252,9 +252,10 @@ std::optional<std::vector<NearMatch>> NearMatchIndex::Rank(const BankSnapshot& b
     if (a.similarity != b.similarity) return a.similarity > b.similarity;
     return (*candidates)[a.entry] < (*candidates)[b.entry];
   });
+  if (ranked.empty()) return ranked;
   // The words the best entry matched the query with; an entry that holds
   // them answers as it does.
-  const size_t best = ranked.empty() ? 0 : ranked.front().entry;
+  const size_t best = ranked.front().entry;
   const auto wordsBegin = entries[best].begin() + static_cast<long>(alignments[best].from);
   const auto wordsEnd = entries[best].begin() + static_cast<long>(alignments[best].to);
   for (NearMatch& m : ranked) {
