@@ -152,6 +152,49 @@ bool SeparatesMarkers(std::string_view character) {
   return IsPunctuationOrSymbol(lead, trail);  // the ideographic space, 、。“”《》 and their kin
 }
 
+// The markers of a line of options that OCR read without its spacing
+// ("A心脏B.皮肤.肝脏D.大脑", as the local engine gives a tight row): the
+// line starts with a marker, or with a bare A before an ideograph; after
+// it, a marker of a later letter, or a marker's punctuation alone, counts
+// straight after the text before it, but never after a digit or an ASCII
+// letter ("3.14", "U.S.").
+std::vector<Marker> TightMarkersIn(std::string_view line) {
+  std::vector<Marker> markers;
+  const size_t start = SkipSpaces(line, 0);
+  char last = 0;
+  if (std::optional<Marker> first = MarkerAt(line, start)) {
+    markers.push_back(*first);
+    last = first->letter;
+  } else if (char letter = 0; LetterAt(line, start, letter) == 1 && letter == 'A' && start + 2 < line.size() &&
+                              IsLeadByte(line[start + 1]) && !ComparableUnits(line.substr(start + 1, 2)).empty()) {
+    markers.push_back({.begin = start, .end = start + 1, .letter = 'A', .recognised = line.substr(start, 1)});
+    last = 'A';
+  } else {
+    return markers;
+  }
+  // An option's text comes between two markers.
+  bool text = false;
+  for (size_t k = markers.back().end; k < line.size();) {
+    const bool afterAscii = k > 0 && !IsLeadByte(line[k - 1]) && std::isalnum(static_cast<unsigned char>(line[k - 1]));
+    if (text && !afterAscii) {
+      std::optional<Marker> marker = MarkerAt(line, k);
+      if (marker && marker->letter <= last) marker.reset();
+      if (!marker) marker = LostLetterMarkerAt(line, k);
+      if (marker) {
+        marker->separated = k;
+        if (marker->letter) last = marker->letter;
+        markers.push_back(*marker);
+        k = marker->end;
+        text = false;
+        continue;
+      }
+    }
+    text = text || line[k] != ' ';
+    k += IsLeadByte(line[k]) && k + 1 < line.size() ? 2 : 1;
+  }
+  return markers;
+}
+
 // The markers of a line, in order, unread ones too: at its start or after
 // a separator, and never straight after another marker.
 std::vector<Marker> MarkersIn(std::string_view line) {
@@ -251,6 +294,14 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
   size_t read = 0;
   for (const std::string& line : lines) {
     markers.push_back(MarkersIn(line));
+    // A row of options read without its spacing yields more markers read
+    // tightly.
+    const auto lettered = [](const std::vector<Marker>& found) {
+      return std::count_if(found.begin(), found.end(), [](const Marker& m) { return m.letter != 0; });
+    };
+    if (std::vector<Marker> tight = TightMarkersIn(line); lettered(tight) > lettered(markers.back())) {
+      markers.back() = std::move(tight);
+    }
     read += static_cast<size_t>(std::count_if(markers.back().begin(), markers.back().end(),
                                               [](const Marker& m) { return m.letter != 0; }));
   }

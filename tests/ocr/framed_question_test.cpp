@@ -69,6 +69,10 @@ TEST(FramedQuestionTest, Table) {
       {"lower case and later letters are no markers", {"问？", "a.甲 b.乙 E.丙 F.丁"}, "问？a.甲 b.乙 E.丙 F.丁", ""},
       {"a letter without its punctuation", {"问？", "A 甲 B 乙"}, "问？A 甲 B 乙", ""},
       {"a marker straight after another", {"问？", "A.B.乙 C.丙"}, "问？", "A=B.乙|C=丙"},
+      {"a row of options read without its spacing", {"问？", "A心脏B.皮肤.肝脏D.大脑"}, "问？",
+       "A=心脏|B=皮肤|C=肝脏|D=大脑"},
+      {"read tightly, never after a digit", {"问？", "A心脏B.皮肤4D.大脑"}, "问？", "A=心脏|B=皮肤4D.大脑"},
+      {"a question that starts with a bare A is no row", {"A股的英文名是什么？"}, "A股的英文名是什么？", ""},
       // What OCR makes of the markers.
       {"after a stray quote, without it", {"问？", "A.甲”B.乙  “C.丙"}, "问？", "A=甲|B=乙|C=丙"},
       {"spaces between the letter and its punctuation", {"问？", "A . 甲 B ：乙 ( C ) 丙"}, "问？", "A=甲|B=乙|C=丙"},
