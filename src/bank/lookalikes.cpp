@@ -14,6 +14,10 @@ constexpr bool ByRead(const Lookalike& a, const Lookalike& b) {
   return a.read < b.read || (a.read == b.read && a.shown < b.shown);
 }
 static_assert(std::is_sorted(std::begin(kLookalikes), std::end(kLookalikes), ByRead));
+// Numbers are never taken for one another, so the table holds no numeral
+// read as another.
+static_assert(std::none_of(std::begin(kLookalikes), std::end(kLookalikes),
+                           [](const Lookalike& l) { return IsNumeral(l.read) && IsNumeral(l.shown); }));
 
 // Readings that a character's own count cannot yet tell from chance: a
 // character misread once in two showings is not misread half the time.

@@ -14,6 +14,8 @@
 
 namespace yz {
 
+// No numeral is read as another here: numbers are never taken for one
+// another.
 struct Lookalike {
   ComparableUnit read;   // what the engine gave
   ComparableUnit shown;  // what the screen showed

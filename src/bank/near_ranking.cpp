@@ -43,15 +43,13 @@ float StartCost(size_t j, size_t number) {
 
 // The characters an engine reads as this one at least kCandidateAlike of
 // the times it sees them, the kCandidateAlikes likeliest: those that the
-// candidates are looked for with as well. Numbers are never read for one
-// another.
+// candidates are looked for with as well.
 constexpr double kCandidateAlike = 0.02;
 constexpr size_t kCandidateAlikes = 5;
 
 std::vector<ComparableUnit> LikelyShown(ComparableUnit read) {
   std::vector<std::pair<double, ComparableUnit>> likely;
   for (const Lookalike& lookalike : LookalikesReadAs(read)) {
-    if (IsNumeral(read) && IsNumeral(lookalike.shown)) continue;
     if (const double chance = LookalikeChance(lookalike); chance >= kCandidateAlike) {
       likely.push_back({chance, lookalike.shown});
     }
@@ -78,6 +76,7 @@ std::unique_ptr<const NearMatchIndex> NearMatchIndex::Build(const BankSnapshot& 
 // questions share surprise little and so weigh little either way.
 NearMatchIndex::QueryScores NearMatchIndex::Score(const std::vector<ComparableUnit>& query) const {
   QueryScores scores;
+  std::vector<float> surprises;  // of each unit where it stands, held or not
   for (size_t i = 0; i < query.size(); ++i) {
     const double share = bigrams_.CharacterShare(query[i]);
     double p = share;
@@ -92,7 +91,7 @@ NearMatchIndex::QueryScores NearMatchIndex::Score(const std::vector<ComparableUn
     // gain it, so it is no part of what the whole query would score.
     const bool held = bigrams_.CharacterHolding(query[i]) > 0;
     scores.matched.push_back(held ? static_cast<float>(surprise) : 0.0f);
-    scores.surprise.push_back(static_cast<float>(surprise));
+    surprises.push_back(static_cast<float>(surprise));
     if (held) scores.total += static_cast<float>(surprise);
   }
   // A misreading into a likely character is still one error: it costs at
@@ -105,13 +104,11 @@ NearMatchIndex::QueryScores NearMatchIndex::Score(const std::vector<ComparableUn
   }
   // A look-alike read for the character shown: as likely as the engine
   // makes it against the bank's own language, never worse than any
-  // misreading nor better than the character itself. Numbers are never
-  // taken for one another.
+  // misreading nor better than the character itself.
   scores.anyShown.assign((std::size_t{1} << 16) / 64, 0);
   for (size_t i = 0; i < query.size(); ++i) {
     for (const Lookalike& lookalike : LookalikesReadAs(query[i])) {
-      if (IsNumeral(query[i]) && IsNumeral(lookalike.shown)) continue;
-      const auto likely = static_cast<float>(std::log(LookalikeChance(lookalike))) + scores.surprise[i];
+      const auto likely = static_cast<float>(std::log(LookalikeChance(lookalike))) + surprises[i];
       scores.alikes.push_back({lookalike.shown, static_cast<std::uint32_t>(i),
                                std::min(std::max(likely, scores.misread[i]), scores.matched[i])});
       scores.anyShown[lookalike.shown >> 6] |= std::uint64_t{1} << (lookalike.shown & 63);

@@ -64,7 +64,6 @@ class NearMatchIndex {
   // there, and what it costs when misread or extra.
   struct QueryScores {
     std::vector<float> matched, misread, extra;
-    std::vector<float> surprise;  // of each unit where it stands, held or not
     float total = 0;  // all matched
     // The query's characters an engine reads now and then from another
     // one: by the character shown, the query units read from it and what

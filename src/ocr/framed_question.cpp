@@ -292,18 +292,17 @@ void InferUnreadLetters(std::vector<std::vector<Marker>>& markers) {
 FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
   std::vector<std::vector<Marker>> markers;
   size_t read = 0;
+  const auto lettered = [](const std::vector<Marker>& found) {
+    return static_cast<size_t>(std::count_if(found.begin(), found.end(), [](const Marker& m) { return m.letter != 0; }));
+  };
   for (const std::string& line : lines) {
     markers.push_back(MarkersIn(line));
     // A row of options read without its spacing yields more markers read
     // tightly.
-    const auto lettered = [](const std::vector<Marker>& found) {
-      return std::count_if(found.begin(), found.end(), [](const Marker& m) { return m.letter != 0; });
-    };
     if (std::vector<Marker> tight = TightMarkersIn(line); lettered(tight) > lettered(markers.back())) {
       markers.back() = std::move(tight);
     }
-    read += static_cast<size_t>(std::count_if(markers.back().begin(), markers.back().end(),
-                                              [](const Marker& m) { return m.letter != 0; }));
+    read += lettered(markers.back());
   }
   FramedQuestion framed;
   if (read < 2) {

@@ -60,8 +60,7 @@ size_t EditDistance(const std::vector<ComparableUnit>& a, const std::vector<Comp
     row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
       const size_t above = row[j];
-      const bool same = a[i - 1] == b[j - 1] || (!(IsNumeral(a[i - 1]) && IsNumeral(b[j - 1])) &&
-                                                 ReadsAs(b[j - 1], a[i - 1], kOptionLookalike));
+      const bool same = a[i - 1] == b[j - 1] || ReadsAs(b[j - 1], a[i - 1], kOptionLookalike);
       row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
       diagonal = above;
     }

@@ -22,6 +22,12 @@ def is_han(c):
     return "\u4e00" <= c <= "\u9fff"
 
 
+# The tool never takes a number for another (其一 for 其二 is another
+# question), so misreadings between numerals are not kept: the same
+# numerals as IsNumeral in src/bank/comparable_form.h, which checks it.
+NUMERALS = set("零一二三四五六七八九十百千万两")
+
+
 def gbk_unit(c):
     try:
         b = c.encode("gbk")
@@ -50,7 +56,7 @@ def main():
     rows = []
     for (was, now), times in misread.items():
         a, b = gbk_unit(was), gbk_unit(now)
-        if a is not None and b is not None and a != b:
+        if a is not None and b is not None and a != b and not (was in NUMERALS and now in NUMERALS):
             rows.append((b, a, times, seen[was]))
     rows.sort()
     with open(table, "w", encoding="ascii") as out:
