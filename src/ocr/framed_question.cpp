@@ -69,7 +69,13 @@ std::optional<Marker> MarkerAt(std::string_view line, size_t k) {
   Marker marker{.begin = k};
   if (const size_t letter = LetterAt(line, k, marker.letter)) {
     const size_t at = SkipSpaces(line, k + letter);
-    const size_t after = OneOf(line, at, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ",", kComma});
+    size_t after = OneOf(line, at, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ",", kComma});
+    // OCR reads a full stop as a dash now and then ("B- 问花开"), but "B-52"
+    // is a name.
+    if (!after && at < line.size() && line[at] == '-' &&
+        (at + 1 == line.size() || !std::isalnum(static_cast<unsigned char>(line[at + 1])))) {
+      after = 1;
+    }
     if (!after) return std::nullopt;
     marker.recognised = line.substr(k, letter);
     marker.end = at + after;
@@ -229,7 +235,8 @@ std::string_view Trimmed(std::string_view text) { return Trim(text, kSpacesAroun
 // Gives an unread marker the letter its place leaves for it: with four
 // markers, the place's own letter when the letters read are in theirs;
 // else the letter the markers around it leave out (C between B and D; A
-// before B, D after C, on their line or the one next to it). Drops the
+// before B, D after C, on their line or the one next to it; with options
+// one a line, the letter its line's place gives). Drops the
 // unread markers that no letter is left for. Options are lettered in order;
 // an A is never read on the first line, which is the question's. Text at
 // the start of a line before any marker counts as an unread marker there.
@@ -253,6 +260,29 @@ void InferUnreadLetters(std::vector<std::vector<Marker>>& markers) {
     for (size_t k = 0; k < places.size(); ++k) at(places[k]).letter = static_cast<char>('A' + k);
     return;
   }
+  // Options one a line: a marker alone at the start of its line, in a run of
+  // such lines, has the letter its distance from a letter read in the run
+  // gives ("人 释可湘" and "也，释道玉" over "C. 地龙高" and "D. 释惟清" are
+  // A and B). Nothing when the letters read before and after disagree.
+  const auto aloneOnItsLine = [&](size_t k) { return places[k].index == 0 && markers[places[k].line].size() == 1; };
+  const auto letterOfItsLine = [&](size_t k) -> char {
+    if (places[k].line == 0 || !aloneOnItsLine(k)) return 0;
+    char found = 0;
+    for (const long step : {-1L, 1L}) {
+      for (long j = static_cast<long>(k) + step; j >= 0 && j < static_cast<long>(places.size()); j += step) {
+        const size_t p = static_cast<size_t>(j);
+        const long apart = j - static_cast<long>(k);
+        if (!aloneOnItsLine(p) || static_cast<long>(places[p].line) - static_cast<long>(places[k].line) != apart) break;
+        if (const char read = at(places[p]).letter) {
+          const long letter = read - apart;
+          if (letter < 'A' || letter > 'D' || (found && found != letter)) return 0;
+          found = static_cast<char>(letter);
+          break;
+        }
+      }
+    }
+    return found;
+  };
   std::vector<char> inferred(places.size(), 0);
   for (size_t k = 0; k < places.size(); ++k) {
     if (at(places[k]).letter) continue;
@@ -277,6 +307,8 @@ void InferUnreadLetters(std::vector<std::vector<Marker>>& markers) {
     } else if (before && !after && before->letter == 'C' && !unreadBefore &&
                line <= places[static_cast<size_t>(previous)].line + 1) {
       inferred[k] = 'D';
+    } else {
+      inferred[k] = letterOfItsLine(k);
     }
   }
   for (size_t k = 0; k < places.size(); ++k) {

@@ -79,7 +79,8 @@ std::optional<size_t> MisreadOption(const std::vector<ComparableUnit>& answer,
                                     const std::vector<std::vector<ComparableUnit>>& optionUnits) {
   // A two-character answer (a name, mostly) may have one of them misread,
   // when every other option differs from it in both. Numbers are never
-  // taken as misread: 9了 is another answer than 7了.
+  // taken as misread: 9了 is another answer than 7了. An answer without a
+  // number may be read with one, though: 张十 is 张埴 misread.
   const auto numerals = [](const std::vector<ComparableUnit>& units) {
     std::vector<ComparableUnit> found;
     std::copy_if(units.begin(), units.end(), std::back_inserter(found), IsNumeral);
@@ -87,12 +88,12 @@ std::optional<size_t> MisreadOption(const std::vector<ComparableUnit>& answer,
   };
   const std::vector<ComparableUnit> answerNumerals = numerals(answer);
   const size_t allowed = answer.size() == 2 ? 1 : answer.size() / kMisreadEvery;
-  const size_t margin = answer.size() <= 2 ? 1 : 2;
+  const size_t margin = answer.size() <= 3 ? 1 : 2;
   std::optional<size_t> close;
   for (size_t k = 0; k < optionUnits.size(); ++k) {
     if (optionUnits[k].empty()) continue;
     const size_t edits = EditDistance(optionUnits[k], answer);
-    if (edits <= allowed && numerals(optionUnits[k]) != answerNumerals) continue;
+    if (edits <= allowed && !answerNumerals.empty() && numerals(optionUnits[k]) != answerNumerals) continue;
     if (edits <= allowed) {
       if (close) return std::nullopt;
       close = k;
