@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 
 #include "bank/comparable_form.h"
@@ -18,6 +19,8 @@ constexpr std::string_view kFullStop = "\xA3\xAE";      // ．
 constexpr std::string_view kEnumeration = "\xA1\xA2";   // 、
 constexpr std::string_view kColon = "\xA3\xBA";         // ：
 constexpr std::string_view kComma = "\xA3\xAC";         // ，
+constexpr std::string_view kSemicolon = "\xA3\xBB";     // ；
+constexpr std::string_view kIdeographicFullStop = "\xA1\xA3";  // 。
 constexpr std::string_view kOpenParen = "\xA3\xA8";     // （
 constexpr std::string_view kCloseParen = "\xA3\xA9";    // ）
 constexpr unsigned char kFullWidthRow = 0xA3;           // Ａ is A3C1, Ｄ A3C4
@@ -64,12 +67,14 @@ size_t LetterAt(std::string_view text, size_t k, char& letter) {
 
 // A marker starting at k: "B." and its kin, or "(B)". OCR puts spaces
 // between the letter and its punctuation ("B ." "( B )"), and reads a full
-// stop as a comma now and then.
+// stop as a comma or 。, a colon as a semicolon, a parenthesis as a bracket
+// now and then.
 std::optional<Marker> MarkerAt(std::string_view line, size_t k) {
   Marker marker{.begin = k};
   if (const size_t letter = LetterAt(line, k, marker.letter)) {
     const size_t at = SkipSpaces(line, k + letter);
-    size_t after = OneOf(line, at, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ",", kComma});
+    size_t after = OneOf(line, at, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ",", kComma,
+                                    kIdeographicFullStop, ";", kSemicolon, "]"});
     // OCR reads a full stop as a dash now and then ("B- 问花开"), but "B-52"
     // is a name.
     if (!after && at < line.size() && line[at] == '-' &&
@@ -249,16 +254,29 @@ void InferUnreadLetters(std::vector<std::vector<Marker>>& markers) {
     for (size_t m = 0; m < markers[i].size(); ++m) places.push_back({i, m});
   }
   const auto at = [&](const Place& p) -> Marker& { return markers[p.line][p.index]; };
+  const auto dropUnlettered = [&] {
+    for (std::vector<Marker>& line : markers) {
+      std::erase_if(line, [](const Marker& m) { return m.letter == 0; });
+    }
+  };
   // Four markers with the letters read in their places: the others are the
-  // letters left, unless one would stand at the start of the question.
-  const bool inPlace = places.size() == 4 && std::all_of(places.begin(), places.end(), [&](const Place& p) {
-    const Marker& m = at(p);
-    const char place = static_cast<char>('A' + (&p - places.data()));
-    return m.letter ? m.letter == place : p.line > 0;
-  });
-  if (inPlace) {
-    for (size_t k = 0; k < places.size(); ++k) at(places[k]).letter = static_cast<char>('A' + k);
-    return;
+  // letters left, unless one would stand at the start of the question. Four
+  // with punctuation of their own are options so too, and text at the start
+  // of a line, such as the question's second, is none then.
+  std::vector<Place> punctuated;
+  std::copy_if(places.begin(), places.end(), std::back_inserter(punctuated),
+               [&](const Place& p) { return at(p).end > at(p).begin; });
+  for (const std::vector<Place>* four : {&places, &punctuated}) {
+    const bool inPlace = four->size() == 4 && std::all_of(four->begin(), four->end(), [&](const Place& p) {
+      const Marker& m = at(p);
+      const char place = static_cast<char>('A' + (&p - four->data()));
+      return m.letter ? m.letter == place : p.line > 0;
+    });
+    if (inPlace) {
+      for (size_t k = 0; k < four->size(); ++k) at((*four)[k]).letter = static_cast<char>('A' + k);
+      dropUnlettered();
+      return;
+    }
   }
   // Options one a line: a marker alone at the start of its line, in a run of
   // such lines, has the letter its distance from a letter read in the run
@@ -314,9 +332,7 @@ void InferUnreadLetters(std::vector<std::vector<Marker>>& markers) {
   for (size_t k = 0; k < places.size(); ++k) {
     if (inferred[k]) at(places[k]).letter = inferred[k];
   }
-  for (std::vector<Marker>& line : markers) {
-    std::erase_if(line, [](const Marker& m) { return m.letter == 0; });
-  }
+  dropUnlettered();
 }
 
 }  // namespace
@@ -337,10 +353,21 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
     read += lettered(markers.back());
   }
   FramedQuestion framed;
-  if (read < 2) {
+  const auto asRecognised = [&] {
+    framed.searchText.clear();
     for (size_t i = 0; i < lines.size() && i < 2; ++i) framed.searchText += lines[i];
     return framed;
+  };
+  // One letter read is a panel of options still when two more markers
+  // stand with punctuation of their own, their letters misread ("全、温庭简",
+  // "卫、汪元基", "C、李算伯", "卫、陈师道"), and their places give them
+  // letters.
+  size_t punctuated = 0;
+  for (const std::vector<Marker>& found : markers) {
+    punctuated += static_cast<size_t>(std::count_if(found.begin(), found.end(), [](const Marker& m) { return m.end > m.begin; }));
   }
+  const bool fewRead = read == 1 && punctuated >= 3;
+  if (read < 2 && !fewRead) return asRecognised();
   // Text at the start of a line without a marker there may be an option
   // whose marker OCR lost; the first line is the question's.
   for (size_t i = 1; i < lines.size(); ++i) {
@@ -348,6 +375,11 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
     if (!Trimmed(std::string_view(lines[i]).substr(0, first)).empty()) markers[i].insert(markers[i].begin(), Marker{});
   }
   InferUnreadLetters(markers);
+  if (fewRead) {
+    size_t lettered = 0;
+    for (const std::vector<Marker>& found : markers) lettered += found.size();
+    if (lettered < 3) return asRecognised();
+  }
   size_t questionPieces = 0;
   const auto addToQuestion = [&](std::string_view piece) {
     piece = Trimmed(piece);

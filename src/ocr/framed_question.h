@@ -31,21 +31,24 @@ struct FramedQuestion {
 // a line or after spacing (spaces, tabs, the ideographic space) or
 // punctuation, which is what OCR makes of wide spacing now and then: a
 // letter A-D, half or full width, followed by ".", "．", "、", ":", "：", ")"
-// or "）" (or "," and "，", as OCR reads a full stop), or wrapped as "(A)" or
-// "（A）" in either width; spaces may come between. A letter after a letter,
-// a digit or an ideograph ("维生素C.") starts none, but one stray character
-// before it at a marker's place does ("人A:", "5C."). An option's text runs to
-// the spacing before the next marker, or to the line's end. The lines before
-// the first option, and the start of its line, are the question. Fewer than
-// two letters read are taken for part of the question: a question may well
-// start a line with "A." or mention "(B)".
+// or "）" (or what OCR makes of them: ",", "，", "。", "-", ";", "；", "]"),
+// or wrapped as "(A)" or "（A）" in either width; spaces may come between. A
+// letter after a letter, a digit or an ideograph ("维生素C.") starts none,
+// but one stray character before it at a marker's place does ("人A:",
+// "5C."). An option's text runs to the spacing before the next marker, or to
+// the line's end. The lines before the first option, and the start of its
+// line, are the question. Fewer than two letters read are taken for part of
+// the question: a question may well start a line with "A." or mention
+// "(B)". One letter read with two more markers of their own punctuation
+// ("全、温庭筠" over "C、李群玉") is a panel of options still.
 //
 // OCR misreads a marker's letter too ("5." for "C.") or loses the marker.
 // Options are lettered in order, so such a marker, or text at the start of a
 // later line before any marker, gets the letter its place leaves: C between
-// B and D, A just before B, D just after C, or each its own when four stand
-// with the letters read in their places. The first line is always the
-// question's.
+// B and D, A just before B, D just after C, each its own when four stand
+// with the letters read in their places, or, one option a line, the letter
+// its line's distance from a letter read gives. The first line is always
+// the question's.
 FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines);
 // The same for a text whose lines are ended by LF or CR LF: a bank entry, or
 // a query given on the command line.
