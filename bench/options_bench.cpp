@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,6 +55,7 @@ namespace {
 constexpr std::uint64_t kBankSeed = 20261201;
 constexpr std::uint64_t kQuestionSeed = 22;
 constexpr size_t kQuestionsPerBank = 1000;
+constexpr size_t kAbsentPerBank = 500;
 constexpr size_t kLargest = 400000;
 constexpr size_t kQueriedEntries = 100000;
 constexpr size_t kSizes[] = {100000, 400000};
@@ -315,11 +317,37 @@ struct Suite {
   std::string name;
   std::vector<std::string> entries;  // GBK, kLargest of them
   std::vector<Question> questions;   // those read
+  std::vector<Question> absent;      // those read, of questions no entry was made from
   std::vector<std::string> requests;
   size_t unread = 0;
 };
 
-void MakeQuestions(Suite& suite, std::uint64_t seed) {
+// Draws the question with its options, in an order of the panel's own, and
+// keeps it with its reading (or counts it unread).
+void AddDrawn(Suite& suite, Question q, const std::string& right, QuizGenerator& random, std::vector<Question>& into) {
+  for (size_t k = q.options.size() - 1; k > 0; --k) std::swap(q.options[k], q.options[random.Below(k + 1)]);
+  q.right = static_cast<size_t>(std::find(q.options.begin(), q.options.end(), right) - q.options.begin());
+  q.form = random.Below(kMarkerForms.size());
+  const size_t layout = random.Below(4);
+  q.layout = layout < 2 ? kOnePerLine : layout == 2 ? kTwoPerLine : kOneLine;
+  q.drawn = Draw(q, random);
+  q.style = DrawStyle(random);
+  std::vector<std::string> utf8;
+  for (const std::string& line : q.drawn) utf8.push_back(Utf8Of(line));
+  const std::string request = q.style + "\t" + EncodeBlock(utf8);
+  suite.requests.push_back(request);
+  const auto reading = Readings().find(request);
+  if (reading == Readings().end()) {
+    ++suite.unread;
+    return;
+  }
+  for (const std::string& line : DecodeBlock(reading->second)) q.reading.push_back(GbkOf(line));
+  into.push_back(std::move(q));
+}
+
+// The questions of the queried entries, and as many of questions no entry
+// was made from (absentSource), each with its own answer among three others.
+void MakeQuestions(Suite& suite, std::uint64_t seed, const std::function<std::optional<Asked>()>& absentSource) {
   auto random = *QuizGenerator::FromWordList(kWordFrequencyList, seed);
   AnswerPool pool;
   std::vector<std::optional<Asked>> asked(kQueriedEntries);
@@ -345,27 +373,62 @@ void MakeQuestions(Suite& suite, std::uint64_t seed) {
       q.options = *wrong;
       q.options.push_back(right);
     }
-    // A panel orders the options its own way.
-    for (size_t k = q.options.size() - 1; k > 0; --k) std::swap(q.options[k], q.options[random.Below(k + 1)]);
-    q.right = static_cast<size_t>(std::find(q.options.begin(), q.options.end(), right) - q.options.begin());
-    q.form = random.Below(kMarkerForms.size());
-    const size_t layout = random.Below(4);
-    q.layout = layout < 2 ? kOnePerLine : layout == 2 ? kTwoPerLine : kOneLine;
-    q.drawn = Draw(q, random);
-    q.style = DrawStyle(random);
-    std::vector<std::string> utf8;
-    for (const std::string& line : q.drawn) utf8.push_back(Utf8Of(line));
-    const std::string request = q.style + "\t" + EncodeBlock(utf8);
-    suite.requests.push_back(request);
+    AddDrawn(suite, std::move(q), right, random, suite.questions);
     ++made;
-    const auto reading = Readings().find(request);
-    if (reading == Readings().end()) {
-      ++suite.unread;
-      continue;
-    }
-    for (const std::string& line : DecodeBlock(reading->second)) q.reading.push_back(GbkOf(line));
-    suite.questions.push_back(std::move(q));
   }
+  for (size_t made = 0, tries = 0; made < kAbsentPerBank && tries < 100 * kAbsentPerBank; ++tries) {
+    const std::optional<Asked> a = absentSource();
+    if (!a || a->answer.empty() || ComparableDoubleByteCount(a->question) < kLeastQuestionCharacters) continue;
+    const auto wrong = pool.Wrong(a->answer, random);
+    if (!wrong) continue;
+    Question q;
+    q.entry = SIZE_MAX;
+    q.question = a->question;
+    q.options = *wrong;
+    q.options.push_back(a->answer);
+    AddDrawn(suite, std::move(q), a->answer, random, suite.absent);
+    ++made;
+  }
+}
+
+// A question about a poem no entry was made from: its author, or the half
+// line after one of its half lines, as the real-text bank asks (title, author
+// and lines on lines of their own, or "《title》author" on the first).
+std::optional<Asked> AskAbout(std::string_view poem, QuizGenerator& random) {
+  std::vector<std::string> lines;
+  ForEachPiece(poem, "\n", [&](std::string_view line) {
+    if (!Trimmed(line).empty()) lines.emplace_back(Trimmed(line));
+  });
+  if (lines.size() < 2) return std::nullopt;
+  std::string title = lines[0], author;
+  size_t body = 1;
+  if (const size_t close = title.find("》"); title.starts_with("《") && close != std::string::npos) {
+    author = title.substr(close + std::string_view("》").size());
+    title = title.substr(std::string_view("《").size(), close - std::string_view("《").size());
+  } else {
+    author = lines[1];
+    body = 2;
+  }
+  Asked asked;
+  if (random.Below(2) == 0 || body >= lines.size()) {
+    if (author.empty() || title.empty()) return std::nullopt;
+    asked.question = "《" + title + "》的作者是谁？";
+    asked.answer = author;
+    return asked;
+  }
+  std::vector<std::string> halves;
+  for (size_t l = body; l < lines.size(); ++l) {
+    ForEachPiece(lines[l], "，", [&](std::string_view piece) {
+      ForEachPiece(piece, "。", [&](std::string_view half) {
+        if (!Trimmed(half).empty()) halves.emplace_back(Trimmed(half));
+      });
+    });
+  }
+  if (halves.size() < 2) return std::nullopt;
+  const size_t k = random.Below(halves.size() - 1);
+  asked.question = "“" + halves[k] + "”的下一句是什么？";
+  asked.answer = halves[k + 1];
+  return asked;
 }
 
 // Entries of a UTF-8 file in the bank's plain form, as GBK.
@@ -387,7 +450,8 @@ std::vector<Suite>& Suites() {
     Suite generated;
     generated.name = "generated";
     for (const QuizEntry& entry : QuizEntriesWithRepeats(*generator, kLargest)) generated.entries.push_back(entry.Text());
-    MakeQuestions(generated, kQuestionSeed);
+    auto absent = *QuizGenerator::FromWordList(kWordFrequencyList, kQuestionSeed + 1000);
+    MakeQuestions(generated, kQuestionSeed, [&] { return Ask(absent.Next().Text()); });
     all.push_back(std::move(generated));
     Suite real;
     real.name = "real text";
@@ -398,7 +462,13 @@ std::vector<Suite>& Suites() {
                   kLargest, DataDir().c_str());
     } else {
       real.entries.resize(kLargest);
-      MakeQuestions(real, kQuestionSeed + 1);
+      const std::vector<std::string> poems = ReadUtf8Entries(DataDir() + "/poetry-absent.txt");
+      auto random = *QuizGenerator::FromWordList(kWordFrequencyList, kQuestionSeed + 1001);
+      size_t next = 0;
+      MakeQuestions(real, kQuestionSeed + 1, [&]() -> std::optional<Asked> {
+        if (poems.empty()) return std::nullopt;
+        return AskAbout(poems[next++ % poems.size()], random);
+      });
       all.push_back(std::move(real));
     }
     return all;
@@ -423,6 +493,7 @@ struct Outcome {
   bool optionsRead = false;   // at least two markers read
   bool rightRead = false;     // the right option's letter and text read as drawn (comparable form)
   bool optionsSearched = false;  // the search text is longer than the question drawn: options went in
+  bool shows = false;         // an entry is shown
   char marked = 0;            // the letter marked, or 0
   std::string searched, mark;
   long first = -1;
@@ -433,6 +504,10 @@ struct Run {
   size_t size = 0;
   std::shared_ptr<const BankSnapshot> snapshot;
   std::vector<Outcome> outcomes;
+  // Of the questions no entry was made from, those the bank does not hold
+  // either (the generated bank repeats its templates).
+  std::vector<std::pair<const Question*, Outcome>> absent;
+  size_t absentHeld = 0;
 };
 
 char MarkedLetter(std::string_view mark) {
@@ -460,7 +535,9 @@ Outcome Evaluate(const BankSnapshot& bank, const Question& q) {
     }
   }
   o.optionsSearched = ComparableUnits(framed.searchText).size() > ComparableUnits(q.drawnQuestion).size() + 2;
-  const std::optional<SearchResult> shown = SearchWithNearMatches(bank, framed.searchText);
+  const std::optional<SearchResult> shown =
+      SearchWithNearMatches(bank, framed.searchText, {.answersOption = AnswersOneOf(framed.options)});
+  o.shows = !shown->entries.empty();
   if (!shown->entries.empty()) {
     o.first = static_cast<long>(shown->entries[0]);
     o.rightFirst = shown->entries[0] == q.entry ||
@@ -492,6 +569,13 @@ std::unique_ptr<Run> EvaluateRun(const Suite& suite, size_t size) {
   run->snapshot->NearIndex();
   SearchBank(*run->snapshot, "vq");  // the tool's first search converts full-width entries once
   for (const Question& q : suite.questions) run->outcomes.push_back(Evaluate(*run->snapshot, q));
+  for (const Question& q : suite.absent) {
+    if (!SearchBank(*run->snapshot, q.question)->entries.empty()) {
+      ++run->absentHeld;
+      continue;
+    }
+    run->absent.emplace_back(&q, Evaluate(*run->snapshot, q));
+  }
   return run;
 }
 
@@ -555,10 +639,42 @@ void PrintRun(const Run& run) {
     const std::string name = "  marker " + Utf8Of(kMarkerForms[f][0]);
     PrintRow(name.c_str(), byForm[f]);
   }
+  const auto share = [&](auto counted) {
+    const auto n = std::count_if(run.absent.begin(), run.absent.end(), [&](const auto& a) { return counted(a.second); });
+    return run.absent.empty() ? std::nan("") : 100.0 * static_cast<double>(n) / static_cast<double>(run.absent.size());
+  };
+  size_t ownAnswer = 0;
+  for (const auto& [q, o] : run.absent) ownAnswer += o.marked == static_cast<char>('A' + q->right);
+  std::printf("%-24s %9zu %11s shows an entry %.1f%%, marks an option %.1f%% (%zu of them its own answer; %zu more "
+              "held by the bank, left out)\n",
+              "not in the bank", run.absent.size(), "", share([](const Outcome& o) { return o.shows; }),
+              share([](const Outcome& o) { return o.marked != 0; }), ownAnswer, run.absentHeld);
   std::printf("questions without the right mark, by cause:");
   for (size_t m = kNotFirstOptionsSearched; m < kMisses; ++m) std::printf(" %s %zu;", kMissNames[m], total.misses[m]);
   std::printf("\n");
   if (suite.unread) std::printf("(%zu drawn questions have no reading: tools/bench.sh has the engine read them)\n", suite.unread);
+}
+
+void PrintQuestion(const Run& run, const Question& q, const Outcome& o) {
+  std::printf("\n  drawn:   ");
+  for (const std::string& line : q.drawn) std::printf("%s / ", Utf8Of(line).c_str());
+  std::printf("\n  read:    ");
+  for (const std::string& line : q.reading) std::printf("%s / ", Utf8Of(line).c_str());
+  std::printf("\n  searched: %s\n", Utf8Of(o.searched).c_str());
+  std::string mark = Utf8Of(o.mark);
+  std::replace(mark.begin(), mark.end(), '\r', ' ');
+  std::replace(mark.begin(), mark.end(), '\n', ' ');
+  if (!mark.empty()) std::printf("  mark:    %s\n", mark.c_str());
+  const auto excerpt = [&](size_t entry) {
+    std::string text = Utf8Of(CutOnCharacter(run.snapshot->Entry(entry), 100));
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', '/');
+    return text;
+  };
+  if (o.first >= 0 && static_cast<size_t>(o.first) != q.entry) {
+    std::printf("  first:   %s\n", excerpt(static_cast<size_t>(o.first)).c_str());
+  }
+  if (q.entry != SIZE_MAX) std::printf("  entry:   %s\n", excerpt(q.entry).c_str());
 }
 
 void PrintMisses(const Run& run, size_t perKind) {
@@ -571,26 +687,15 @@ void PrintMisses(const Run& run, size_t perKind) {
       const Outcome& o = run.outcomes[k];
       if (MissOf(q, o) != m) continue;
       ++shown;
-      std::printf("[%s] right %c\n  drawn:   ", kMissNames[m], static_cast<char>('A' + q.right));
-      for (const std::string& line : q.drawn) std::printf("%s / ", Utf8Of(line).c_str());
-      std::printf("\n  read:    ");
-      for (const std::string& line : q.reading) std::printf("%s / ", Utf8Of(line).c_str());
-      std::printf("\n  searched: %s\n", Utf8Of(o.searched).c_str());
-      std::string mark = Utf8Of(o.mark);
-      std::replace(mark.begin(), mark.end(), '\r', ' ');
-      std::replace(mark.begin(), mark.end(), '\n', ' ');
-      if (!mark.empty()) std::printf("  mark:    %s\n", mark.c_str());
-      const auto excerpt = [&](size_t entry) {
-        std::string text = Utf8Of(CutOnCharacter(run.snapshot->Entry(entry), 100));
-        std::replace(text.begin(), text.end(), '\r', ' ');
-        std::replace(text.begin(), text.end(), '\n', '/');
-        return text;
-      };
-      if (o.first >= 0 && static_cast<size_t>(o.first) != q.entry) {
-        std::printf("  first:   %s\n", excerpt(static_cast<size_t>(o.first)).c_str());
-      }
-      std::printf("  entry:   %s\n", excerpt(q.entry).c_str());
+      std::printf("[%s] right %c", kMissNames[m], static_cast<char>('A' + q.right));
+      PrintQuestion(run, q, o);
     }
+  }
+  size_t shown = 0;
+  for (const auto& [q, o] : run.absent) {
+    if (!o.shows || shown++ == perKind) continue;
+    std::printf("[not in the bank: an entry shown]");
+    PrintQuestion(run, *q, o);
   }
 }
 
@@ -617,6 +722,14 @@ void PrintTargets(const std::vector<const Run*>& runs) {
        [](double v) { return v >= 90; });
   line("wrong option marked, % (<= 0.5)", [](const Tally& t) { return t.Share(t.wrongMarked); },
        [](double v) { return v <= 0.5; });
+  std::printf("%-36s", "not in the bank showing nothing, %");
+  for (const Run* run : runs) {
+    const auto n =
+        std::count_if(run->absent.begin(), run->absent.end(), [](const auto& a) { return !a.second.shows; });
+    std::printf(" %14.1f ", run->absent.empty() ? std::nan("") : 100.0 * static_cast<double>(n) /
+                                                                  static_cast<double>(run->absent.size()));
+  }
+  std::printf("\n");
 }
 
 void PrintTables() {

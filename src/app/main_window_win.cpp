@@ -282,7 +282,9 @@ void MainWindow::StartSearch(ui::Control& box) {
   SearchGenerations& searches = state_.searches;
   StartWorker([&results, &searches, generation, query = std::move(query), options = std::move(options),
                bank = std::move(bank)] {
-    auto found = SearchWithNearMatches(*bank, query, {.generations = &searches, .generation = generation});
+    auto found = SearchWithNearMatches(
+        *bank, query,
+        {.generations = &searches, .generation = generation, .answersOption = AnswersOneOf(options)});
     if (!found) return;
     ui::PostToUi([&results, &searches, generation, text = OptionMarkLine(*bank, *found, options) + found->text] {
       if (searches.IsNewest(generation)) results.SetText(text);

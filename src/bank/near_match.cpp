@@ -8,6 +8,9 @@ std::optional<std::vector<NearMatch>> RankNearMatches(const BankSnapshot& bank, 
                                                       const SearchOptions& options) {
   auto ranked = bank.NearIndex().Rank(bank, query, options);
   if (!ranked) return std::nullopt;
+  if (options.answersOption) {
+    for (NearMatch& m : *ranked) m.answersOption = options.answersOption(bank.Entry(m.entry));
+  }
   return ShownNearMatches(std::move(*ranked));
 }
 

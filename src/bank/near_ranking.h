@@ -43,6 +43,8 @@ struct NearMatch {
   // entry does not hold there: misreadings are scattered, another question's
   // words come together.
   size_t longestMiss = 0;
+  // Whether the entry's answer is one of the options read with the query.
+  bool answersOption = false;
 };
 
 // The index of near matches over one snapshot: its bigram index and what

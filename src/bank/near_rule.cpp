@@ -13,11 +13,12 @@ std::vector<NearMatch> ShownNearMatches(std::vector<NearMatch> ranked, const Nea
   // that hold its words count with it, and show with it.
   const NearMatch best = ranked.front();
   const auto withBest = [&](const NearMatch& m) { return m.entry == best.entry || m.sameWords; };
+  const auto evidence = [&](const NearMatch& m) { return m.evidence + (m.answersOption ? rule.optionEvidence : 0); };
   double next = 0;
   for (const NearMatch& m : ranked) {
-    if (!withBest(m)) next = std::max(next, m.evidence);
+    if (!withBest(m)) next = std::max(next, evidence(m));
   }
-  const double lead = best.evidence - next;
+  const double lead = evidence(best) - next;
   const bool bestLeads =
       best.similarity >= rule.least &&
       ((best.longestMiss <= rule.longestMiss && lead >= rule.lead - rule.leadSlope * best.similarity) ||

@@ -40,6 +40,11 @@ inline constexpr size_t kNearMatchLongestMiss = 2;
 inline constexpr double kNearMatchClearLead = 18.0;
 inline constexpr size_t kNearMatchClearLongestMiss = 4;
 
+// What an entry gains, in nats, when its answer is one of the options read
+// with the query: a question framed with its options is likelier the one
+// whose answer the player sees among them.
+inline constexpr double kNearMatchOptionEvidence = 6.0;
+
 // The rule's values, which the benchmark varies to show how they were chosen.
 struct NearMatchRule {
   double alike = kNearMatchAlike;
@@ -49,6 +54,7 @@ struct NearMatchRule {
   size_t longestMiss = kNearMatchLongestMiss;
   double clearLead = kNearMatchClearLead;
   size_t clearLongestMiss = kNearMatchClearLongestMiss;
+  double optionEvidence = kNearMatchOptionEvidence;
 };
 
 // The ranked matches (best first) that the rule shows, best first.

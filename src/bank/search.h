@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ struct SearchOptions {
   // When set, the search stops as soon as generation is no longer the newest.
   const SearchGenerations* generations = nullptr;
   std::uint64_t generation = 0;
+  // Whether an entry answers one of the options read with the query (a
+  // question framed with its options): the near matches count it as
+  // evidence that the entry is the one asked.
+  std::function<bool(std::string_view entry)> answersOption{};
 
   // Whether a newer search has started: this one's output would be dropped.
   bool Superseded() const { return generations && !generations->IsNewest(generation); }

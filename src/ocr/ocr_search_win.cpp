@@ -11,6 +11,7 @@
 #include "ocr/local_ocr.h"
 #include "ocr/local_ocr_engine_win.h"
 #include "ocr/ocr_reply.h"
+#include "ocr/option_mark.h"
 #include "toolkit/base64_win.h"
 #include "toolkit/bmp.h"
 #include "toolkit/codepage.h"
@@ -190,11 +191,12 @@ OcrOutcome RecogniseLocally(SharedLocalOcrEngine& shared, const std::string& pic
   return outcome;
 }
 
-// Whether the bank holds the text, exactly or nearly, as the window's search
-// would show it.
-bool BankFinds(const QuestionBank& bank, std::string_view text) {
-  if (text.empty()) return false;
-  const std::optional<SearchResult> found = SearchWithNearMatches(*bank.Snapshot(), text);
+// Whether the bank holds the text read, exactly or nearly, as the window's
+// search would show it.
+bool BankFinds(const QuestionBank& bank, const OcrOutcome& read) {
+  if (read.searchText.empty()) return false;
+  const std::optional<SearchResult> found =
+      SearchWithNearMatches(*bank.Snapshot(), read.searchText, {.answersOption = AnswersOneOf(read.options)});
   return found && !found->entries.empty();
 }
 
@@ -255,7 +257,7 @@ void RunOcrSearch(const OcrHost& host) {
       // engine is missing or its text finds nothing in the bank.
       const bool engineFailed = outcome.failure == OcrFailure::kLocalEngineFailed;
       if (recognition == Recognition::kAuto && keys &&
-          (engineFailed || (outcome.failure == OcrFailure::kNone && !BankFinds(host.bank, outcome.searchText)))) {
+          (engineFailed || (outcome.failure == OcrFailure::kNone && !BankFinds(host.bank, outcome)))) {
         const double localMs = outcome.localMs;
         const std::string localFailure = outcome.detail;
         outcome = RecogniseInCloud(host.tokens, host.session, apiBase, settings, picture);

@@ -132,6 +132,11 @@ std::optional<size_t> AnsweredOption(std::string_view entry, const std::vector<Q
   return chosen;
 }
 
+std::function<bool(std::string_view entry)> AnswersOneOf(std::vector<QuestionOption> options) {
+  if (options.empty()) return {};
+  return [options = std::move(options)](std::string_view entry) { return AnsweredOption(entry, options).has_value(); };
+}
+
 std::string OptionMarkLine(const BankSnapshot& bank, const SearchResult& shown,
                            const std::vector<QuestionOption>& options) {
   if (options.empty() || shown.entries.empty()) return {};

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ std::optional<size_t> AnsweredOption(std::string_view entry, const std::vector<Q
 // shown that hold the same question: banks repeat a question with another
 // answer, or with an answer the options do not hold. Empty when they answer
 // no option, or different ones: then the mark would be a guess.
+// Whether an entry answers one of the options, for the near matches to
+// weigh (SearchOptions::answersOption); empty without options.
+std::function<bool(std::string_view entry)> AnswersOneOf(std::vector<QuestionOption> options);
+
 std::string OptionMarkLine(const BankSnapshot& bank, const SearchResult& shown,
                            const std::vector<QuestionOption>& options);
 

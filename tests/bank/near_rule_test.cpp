@@ -31,6 +31,11 @@ TEST(NearRuleTest, Table) {
   // A clear lead allows a longer stretch, up to its own limit.
   NearMatch clearStretch = M(3, 0.7, kNearMatchClearLead + 1);
   clearStretch.longestMiss = kNearMatchClearLongestMiss;
+  // An entry whose answer is among the options read gains kNearMatchOptionEvidence.
+  const auto answering = [](NearMatch m) {
+    m.answersOption = true;
+    return m;
+  };
   NearMatch tooLongEvenForAClearLead = M(3, 0.7, 100);
   tooLongEvenForAClearLead.longestMiss = kNearMatchClearLongestMiss + 1;
   struct Case {
@@ -56,6 +61,10 @@ TEST(NearRuleTest, Table) {
       {"a longer stretch with a clear lead", {clearStretch, M(5, 0.3, 0.5)}, {3}},
       {"a longer stretch whose lead is not clear", {clearStretch, M(5, 0.3, 2)}, {}},
       {"a stretch too long even for a clear lead", {tooLongEvenForAClearLead}, {}},
+      {"a lead just short, the best's answer among the options", {answering(M(3, 0.6, 20)), M(5, 0.4, 13.1)}, {3}},
+      {"a lead just short, the rival's answer among the options too",
+       {answering(M(3, 0.6, 20)), answering(M(5, 0.4, 13.1))}, {}},
+      {"a lead the rival's answer among the options takes away", {M(3, 0.6, 20), answering(M(5, 0.4, 12.9))}, {}},
       {"a clear lead below least", {[] { NearMatch m = M(3, 0.2, 40); m.longestMiss = 3; return m; }()}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Shown(c.ranked), c.shown) << c.name;

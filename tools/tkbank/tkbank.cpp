@@ -193,7 +193,8 @@ int Search(const Parsed& p, std::ostream& out) {
   // question part alone, the option the first entry answers marked above.
   const FramedQuestion framed = ReadFramedQuestion(query);
   const std::string searched = framed.options.empty() ? query : framed.searchText;
-  const auto result = SearchWithNearMatches(*bank, searched, {.limit = p.all ? SIZE_MAX : kResultLimit});
+  const auto result = SearchWithNearMatches(
+      *bank, searched, {.limit = p.all ? SIZE_MAX : kResultLimit, .answersOption = AnswersOneOf(framed.options)});
   out << ToTerminal(OptionMarkLine(*bank, *result, framed.options) + result->text) << "\n";
   return 0;
 }
