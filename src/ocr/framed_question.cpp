@@ -237,6 +237,21 @@ std::vector<Marker> MarkersIn(std::string_view line) {
 
 std::string_view Trimmed(std::string_view text) { return Trim(text, kSpacesAround, /*ideographicSpace=*/true); }
 
+// Where the text after one character standing apart at the start of a line
+// begins ("人 释可湘": a marker misread as a character), or 0.
+size_t LoneCharacterEnd(std::string_view line) {
+  const size_t k = SkipSpaces(line, 0);
+  if (k >= line.size()) return 0;
+  const size_t n = IsLeadByte(line[k]) && k + 1 < line.size() ? 2 : 1;
+  size_t at = k + n;
+  const size_t spaces = at;
+  while (at < line.size() && (line[at] == ' ' || line.substr(at, kIdeographicSpace.size()) == kIdeographicSpace)) {
+    at += line[at] == ' ' ? 1 : kIdeographicSpace.size();
+  }
+  if (at == spaces || Trimmed(line.substr(at)).empty()) return 0;
+  return at;
+}
+
 // Gives an unread marker the letter its place leaves for it: with four
 // markers, the place's own letter when the letters read are in theirs;
 // else the letter the markers around it leave out (C between B and D; A
@@ -369,10 +384,13 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
   const bool fewRead = read == 1 && punctuated >= 3;
   if (read < 2 && !fewRead) return asRecognised();
   // Text at the start of a line without a marker there may be an option
-  // whose marker OCR lost; the first line is the question's.
+  // whose marker OCR lost, or read as one character apart ("人 释可湘"); the
+  // first line is the question's.
   for (size_t i = 1; i < lines.size(); ++i) {
     const size_t first = markers[i].empty() ? lines[i].size() : markers[i][0].begin;
-    if (!Trimmed(std::string_view(lines[i]).substr(0, first)).empty()) markers[i].insert(markers[i].begin(), Marker{});
+    if (!Trimmed(std::string_view(lines[i]).substr(0, first)).empty()) {
+      markers[i].insert(markers[i].begin(), Marker{.end = LoneCharacterEnd(std::string_view(lines[i]).substr(0, first))});
+    }
   }
   InferUnreadLetters(markers);
   if (fewRead) {

@@ -86,7 +86,7 @@ TEST(FramedQuestionTest, Table) {
       {"a letter and a dash in a name is no marker", {"问？", "A.甲 B-52", "C.丙"}, "问？", "A=甲 B-52|C=丙"},
       {"one a line, two markers lost above two read",
        {"“急水滩头翻巨浪，信知家", "富小儿骄”的作者是谁？", "人 释可湘", "也，释道玉", "C. 李龙高", "D. 释惟清"},
-       "“急水滩头翻巨浪，信知家富小儿骄”的作者是谁？", "A=人 释可湘|B=释道玉|C=李龙高|D=释惟清"},
+       "“急水滩头翻巨浪，信知家富小儿骄”的作者是谁？", "A=释可湘|B=释道玉|C=李龙高|D=释惟清"},
       {"a full stop read as 。, a colon as a semicolon, a parenthesis as a bracket", {"问？", "A。甲 B；乙 C]丙 D;丁"},
        "问？", "A=甲|B=乙|C=丙|D=丁"},
       {"one letter read, three more markers with their own punctuation",
