@@ -508,9 +508,6 @@ struct Outcome {
   std::vector<NearMatch> ranked;
   bool exactHit = false, rankedHit = false;  // whether exactFirst, ranked[0] answer it
   std::vector<bool> holds;                    // whether each ranked entry answers it
-  // Whether a ranked entry of other words lies as close to the query (in
-  // edits) as its own line does: a query no rule can answer for sure.
-  bool ambiguous = false;
   double rankMs = 0;
 };
 
@@ -616,14 +613,6 @@ std::unique_ptr<Run> Evaluate(const Suite& suite, size_t size) {
     o.rankMs = MsSince(start);
     run->rankMs.push_back(o.rankMs);
     for (const NearMatch& m : o.ranked) o.holds.push_back(Holds(bank, m.entry, query));
-    if (!IsAbsent(query.kind) && std::getenv("YZ_NEAR_DUMP")) {
-      std::vector<ComparableUnit> units = ComparableUnits(query.text);
-      units.erase(units.begin(), units.begin() + static_cast<long>(LeadingMarkUnits(units)));
-      const size_t own = Edits(units, query.cleanUnits);
-      for (size_t k = 0; k < o.ranked.size() && !o.ambiguous; ++k) {
-        o.ambiguous = !o.holds[k] && Edits(units, ComparableUnits(bank.Entry(o.ranked[k].entry))) <= own;
-      }
-    }
     o.rankedHit = !o.ranked.empty() && o.holds[0];
     // One query in ten goes through the tool's own search as well, to show
     // that these figures are its figures.
@@ -675,6 +664,21 @@ Tallies Count(const Run& run, const NearMatchRule& rule = {}) {
 }
 
 // Why a query was answered wrong, for the algorithm work.
+// Whether a ranked entry of other words lies as close to the query (in
+// edits) as its own line does: a query no rule can answer for sure.
+bool Ambiguous(const Run& run, size_t q) {
+  const Query& query = run.suite->queries[q];
+  const Outcome& o = run.outcomes[q];
+  if (IsAbsent(query.kind)) return false;
+  std::vector<ComparableUnit> units = ComparableUnits(query.text);
+  units.erase(units.begin(), units.begin() + static_cast<long>(LeadingMarkUnits(units)));
+  const size_t own = Edits(units, query.cleanUnits);
+  for (size_t k = 0; k < o.ranked.size(); ++k) {
+    if (!o.holds[k] && Edits(units, ComparableUnits(run.snapshot->Entry(o.ranked[k].entry))) <= own) return true;
+  }
+  return false;
+}
+
 std::string Cause(const Run& run, size_t q) {
   const Query& query = run.suite->queries[q];
   const Outcome& o = run.outcomes[q];
@@ -808,8 +812,11 @@ void PrintRun(const Run& run) {
 
   // The misses by cause, to guide the work on the ranking.
   std::map<std::string, std::array<size_t, kKinds>> causes;
+  std::array<size_t, kKinds> ambiguous{};
   for (size_t q = 0; q < run.outcomes.size(); ++q) {
-    if (Missed(run, q)) ++causes[Cause(run, q)][suite.queries[q].kind];
+    if (!Missed(run, q)) continue;
+    ++causes[Cause(run, q)][suite.queries[q].kind];
+    ambiguous[suite.queries[q].kind] += Ambiguous(run, q);
   }
   std::printf("misses by cause (OCR first, OCR middle, 1 misread, 2 misread, dropped, inserted, punctuation, number, "
               "middle+no., OCR absent, absent):\n");
@@ -818,6 +825,10 @@ void PrintRun(const Run& run) {
     for (size_t n : counts) std::printf(" %4zu", n);
     std::printf("\n");
   }
+  // Of those, the ones that no rule can answer for sure.
+  std::printf("  %-34s", "of all, as close to other words");
+  for (size_t n : ambiguous) std::printf(" %4zu", n);
+  std::printf("\n");
 }
 
 // The rule's thresholds over every bank, so that they are chosen from all.
@@ -1019,7 +1030,7 @@ void Dump(const std::vector<const Run*>& runs, const char* path) {
       char line[256];
       std::snprintf(line, sizeof line, "%s\t%zu\t%s\t%d\t%d\t%d\t%d\t%.4f\t%.3f\t%.3f\t%d\t%d\t%d\t%zu\t%zu",
                     run->suite->name.c_str(), run->size, kKindNames[query.kind], query.readWrong, o.nearSearched,
-                    o.exactFirst >= 0, o.exactHit, similarity, evidence, evidence - next, hit, any, o.ambiguous, longestMiss, queryUnits);
+                    o.exactFirst >= 0, o.exactHit, similarity, evidence, evidence - next, hit, any, Ambiguous(*run, q), longestMiss, queryUnits);
       out += line;
       size_t rivals = 0;
       for (size_t k = bestAt + 1; k < o.ranked.size() && rivals < 3 && any; ++k) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "bank/lookalikes.h"
 #include "bank/question_bank.h"
@@ -207,9 +208,29 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
     if (alignment.queryFrom > 0 && alignment.from > 0 && otherNumbers(alignment.queryFrom - 1, alignment.from - 1)) {
       alignment.numbersDiffer = true;
     }
+    // A number of the query that goes on past the entry's, where the entry
+    // holds no numeral, is a longer number (其二四 for 其二).
+    const size_t q = alignment.queryTo, e = alignment.to;
+    if (q < query.size() && q > 0 && e > 0 && IsNumeral(query[q]) && IsNumeral(query[q - 1]) &&
+        IsNumeral(entry[e - 1]) && (e == entry.size() || !IsNumeral(entry[e]))) {
+      alignment.numbersDiffer = true;
+    }
   }
   return alignment;
 }
+
+namespace {
+
+// What an entry answers: its units after the last 答案, when there are two
+// at least; else none.
+std::span<const ComparableUnit> AnswerUnits(const std::vector<ComparableUnit>& entry) {
+  constexpr ComparableUnit kAnswerMark[] = {0xB4F0, 0xB0B8};  // 答案
+  const auto mark = std::find_end(entry.begin(), entry.end(), std::begin(kAnswerMark), std::end(kAnswerMark));
+  if (mark == entry.end() || entry.end() - mark < 4) return {};
+  return {mark + 2, entry.end()};
+}
+
+}  // namespace
 
 std::optional<std::vector<NearMatch>> NearMatchIndex::Rank(const BankSnapshot& bank, std::string_view query,
                                                            const SearchOptions& options) const {
@@ -255,9 +276,14 @@ std::optional<std::vector<NearMatch>> NearMatchIndex::Rank(const BankSnapshot& b
   const size_t best = ranked.front().entry;
   const auto wordsBegin = entries[best].begin() + static_cast<long>(alignments[best].from);
   const auto wordsEnd = entries[best].begin() + static_cast<long>(alignments[best].to);
+  const auto holds = [](const std::vector<ComparableUnit>& text, std::span<const ComparableUnit> part) {
+    return !part.empty() && std::search(text.begin(), text.end(), part.begin(), part.end()) != text.end();
+  };
+  const std::span<const ComparableUnit> bestAnswer = AnswerUnits(entries[best]);
   for (NearMatch& m : ranked) {
     const std::vector<ComparableUnit>& entry = entries[m.entry];
     m.sameWords = std::search(entry.begin(), entry.end(), wordsBegin, wordsEnd) != entry.end();
+    m.sameAnswer = holds(entry, bestAnswer) || holds(entries[best], AnswerUnits(entry));
     m.entry = (*candidates)[m.entry];
   }
   return ranked;

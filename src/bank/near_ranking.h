@@ -36,6 +36,11 @@ struct NearMatch {
   // answer), which answers the player as the best one does. The best holds
   // its own words.
   bool sameWords = false;
+  // Whether the entry answers as the best ranked one does: either holds the
+  // other's answer (what follows its last "答案", two characters at least),
+  // as a poem holds its title's author and the line after a line. Showing
+  // the best alone then shows the answer either would.
+  bool sameAnswer = false;
   // Whether the alignment reads a number of the query as another number of
   // the entry (其一 for 其二): then it is another question, however alike.
   bool numbersDiffer = false;

@@ -13,10 +13,13 @@ std::vector<NearMatch> ShownNearMatches(std::vector<NearMatch> ranked, const Nea
   // that hold its words count with it, and show with it.
   const NearMatch best = ranked.front();
   const auto withBest = [&](const NearMatch& m) { return m.entry == best.entry || m.sameWords; };
+  // Entries that answer as the best does stand with it too, but show only
+  // when they hold its words: the best shows their answer.
+  const auto answersWithBest = [&](const NearMatch& m) { return withBest(m) || m.sameAnswer; };
   const auto evidence = [&](const NearMatch& m) { return m.evidence + (m.answersOption ? rule.optionEvidence : 0); };
   double next = 0;
   for (const NearMatch& m : ranked) {
-    if (!withBest(m)) next = std::max(next, evidence(m));
+    if (!answersWithBest(m)) next = std::max(next, evidence(m));
   }
   const double lead = evidence(best) - next;
   const bool bestLeads =

@@ -2,7 +2,10 @@
 // query as another number are never shown: they are other questions. Of
 // the rest, the best is shown, with every entry that holds the same words,
 // when it explains the query clearly better than every entry of other words
-// (by its lead, in nats) and the query's unexplained characters are
+// (by its lead, in nats; an entry that answers as it does, as a poem and the
+// question asked about it do, does not stand against it, and an entry whose
+// answer is one of the options read with the query counts
+// kNearMatchOptionEvidence more) and the query's unexplained characters are
 // scattered, as misreadings are, rather than a stretch of other words. The
 // lead asked for falls as the best entry grows alike: a query read with many
 // misreadings must stand out further. A best entry that leads by a wide

@@ -101,8 +101,19 @@ TEST(SearchWithNearMatchesTest, RepeatsNumbersAndNumberedMiddleLines) {
       "湖州歌九十八首其四\r\n汪元量\r\n",
       "偈颂八十七首其九\r\n释慧开\r\n閙市门头，有一句子。\r\n",
       "颂古八十七首其九\r\n释师观\r\n腊月火烧山，毫发不相瞒。\r\n",
+      "《代牛言》的作者是谁？ 答案：刘叉\r\n",
+      "代牛言\r\n刘叉\r\n渴饮颍水流，饿喘吴门月。\r\n黄金如可种，我力终不竭。\r\n",  // the poem it asks about
   };
   std::string plain = GenerateBankText(20000);
+  // Questions on one template, as real banks hold them by the thousand: its
+  // words tell little, the title all.
+  const std::string titles = "春江花月夜山居秋暝送别望岳登高江雪寻隐者不遇清明归园田居饮酒游子吟赋得古原草黄鹤楼早发白帝城";
+  for (size_t i = 0; i + 4 <= titles.size(); i += 2) {
+    for (size_t j = 0; j < 6; ++j) {
+      plain += "#《" + titles.substr(i, 4) + titles.substr((i * 7 + j * 2) % (titles.size() - 2) / 2 * 2, 2) +
+               "》的作者是谁？ 答案：某" + std::to_string(i);
+    }
+  }
   for (const std::string& entry : added) plain += "#" + entry;
   const auto bank = BankSnapshot::FromPlainText(plain);
   const size_t first = bank->size() - added.size();
@@ -118,6 +129,10 @@ TEST(SearchWithNearMatchesTest, RepeatsNumbersAndNumberedMiddleLines) {
       {"an option's letter in front", "B. 欲穷千里日，更上一层楼", {5}},
       {"a misread series title shows its own", "湖州歌九十八道其三", {6}},
       {"another number shows nothing", "湖州歌九十八首其五", {}},
+      {"a longer number shows nothing", "湖州歌九十八首其三四", {}},
+      // The poem explains the misread question nearly as well, but answers as
+      // the question does.
+      {"a question asked about a poem the bank holds too", "《代牛言》的作著是淮？", {10}},
       // 偈 and 颂 as an engine reads them now and then: look-alikes tell the
       // title from the one that shares its words but those two.
       {"two look-alikes misread show their own", "偶颁八十七首其九", {8}},

@@ -36,6 +36,8 @@ TEST(NearRuleTest, Table) {
     m.answersOption = true;
     return m;
   };
+  NearMatch sameAnswer = M(8, 0.6, 19.5);
+  sameAnswer.sameAnswer = true;
   NearMatch tooLongEvenForAClearLead = M(3, 0.7, 100);
   tooLongEvenForAClearLead.longestMiss = kNearMatchClearLongestMiss + 1;
   struct Case {
@@ -54,6 +56,8 @@ TEST(NearRuleTest, Table) {
       {"the leader and an alike entry", {M(3, 0.9, 40), M(5, 0.86, 30)}, {3, 5}},
       {"two close ties show nothing below alike", {M(3, 0.8, 20), M(5, 0.8, 20)}, {}},
       {"the same words again show with the best", {M(3, 0.7, 20), repeat, M(5, 0.5, 12)}, {3, 8}},
+      {"an entry that answers as the best stands with it, and shows only the best",
+       {M(3, 0.6, 20), sameAnswer, M(5, 0.4, 12.9)}, {3}},
       {"a number read as another never shows nor stands against",
        {otherNumber, M(5, 0.6, 20)}, {5}},
       {"a long stretch unexplained", {stretch}, {}},
