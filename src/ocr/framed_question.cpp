@@ -350,6 +350,47 @@ void InferUnreadLetters(std::vector<std::vector<Marker>>& markers) {
   dropUnlettered();
 }
 
+// A letter A-D at the start of a line with no punctuation after it, before
+// an ideograph ("B张械"), spaces between or not.
+std::optional<Marker> BareLetterAt(std::string_view line) {
+  Marker marker{.begin = SkipSpaces(line, 0)};
+  const size_t letter = LetterAt(line, marker.begin, marker.letter);
+  if (!letter) return std::nullopt;
+  const size_t at = SkipSpaces(line, marker.begin + letter);
+  if (at + 1 >= line.size() || !IsLeadByte(line[at]) || ComparableUnits(line.substr(at, 2)).empty()) return std::nullopt;
+  marker.end = at;
+  marker.recognised = line.substr(marker.begin, letter);
+  return marker;
+}
+
+// Options one a line whose letters OCR read without their punctuation
+// ("B张械" over "C何基" over "D张素"): a bare letter at the start of a line
+// counts when the line before or after starts with the letter before or
+// after it, bare or not. A question that starts with "A股" has no such
+// neighbour. The first line is the question's. Returns the letters added.
+size_t AddBareLetters(const std::vector<std::string>& lines, std::vector<std::vector<Marker>>& markers) {
+  std::vector<std::optional<Marker>> bare(lines.size());
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const bool markerFirst = !markers[i].empty() && Trimmed(std::string_view(lines[i]).substr(0, markers[i][0].begin)).empty();
+    if (!markerFirst) bare[i] = BareLetterAt(lines[i]);
+  }
+  const auto letterAtStart = [&](size_t i) -> char {
+    if (bare[i]) return bare[i]->letter;
+    if (markers[i].empty() || !Trimmed(std::string_view(lines[i]).substr(0, markers[i][0].begin)).empty()) return 0;
+    return markers[i][0].letter;
+  };
+  std::vector<size_t> kept;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (!bare[i]) continue;
+    const char letter = bare[i]->letter;
+    const bool before = i > 1 && letterAtStart(i - 1) && letterAtStart(i - 1) + 1 == letter;
+    const bool after = i + 1 < lines.size() && letterAtStart(i + 1) == letter + 1;
+    if (before || after) kept.push_back(i);
+  }
+  for (const size_t i : kept) markers[i].insert(markers[i].begin(), *bare[i]);
+  return kept.size();
+}
+
 }  // namespace
 
 FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
@@ -367,6 +408,7 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
     }
     read += lettered(markers.back());
   }
+  read += AddBareLetters(lines, markers);
   FramedQuestion framed;
   const auto asRecognised = [&] {
     framed.searchText.clear();

@@ -40,7 +40,9 @@ struct FramedQuestion {
 // line, are the question. Fewer than two letters read are taken for part of
 // the question: a question may well start a line with "A." or mention
 // "(B)". One letter read with two more markers of their own punctuation
-// ("全、温庭筠" over "C、李群玉") is a panel of options still.
+// ("全、温庭筠" over "C、李群玉") is a panel of options still, and so are
+// letters read without punctuation at the start of lines one after another
+// ("B张械" over "C何基").
 //
 // OCR misreads a marker's letter too ("5." for "C.") or loses the marker.
 // Options are lettered in order, so such a marker, or text at the start of a
