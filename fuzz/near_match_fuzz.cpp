@@ -32,10 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(i == 0 || (*ranked)[i - 1].similarity >= m.similarity);
   }
 
-  // On a bank no search has converted yet, the exact search decides.
+  // On a bank no search has converted yet, the exact search decides; with
+  // options read beside the query (here: whether an entry's length is even)
+  // as without.
   const auto exact = yz::SearchBank(*yz::BankSnapshot::FromPlainText(plain), query);
+  yz::SearchOptions options;
+  if (!query.empty() && query[0] & 1) options.answersOption = [](std::string_view entry) { return entry.size() % 2 == 0; };
   const auto searched = yz::BankSnapshot::FromPlainText(plain);
-  const auto result = yz::SearchWithNearMatches(*searched, query);
+  const auto result = yz::SearchWithNearMatches(*searched, query, options);
   Check(exact.has_value() && result.has_value());
   Check(result->text.size() <= yz::kResultLimit);
   if (!exact->entries.empty() || result->text.empty()) {
