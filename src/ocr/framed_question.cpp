@@ -365,9 +365,11 @@ std::optional<Marker> BareLetterAt(std::string_view line) {
 
 // Options one a line whose letters OCR read without their punctuation
 // ("B张械" over "C何基" over "D张素"): a bare letter at the start of a line
-// counts when the line before or after starts with the letter before or
-// after it, bare or not. A question that starts with "A股" has no such
-// neighbour. The first line is the question's. Returns the letters added.
+// counts when a line one or two before ends with the letter as many before
+// it, or a line one or two after starts with the letter as many after it,
+// bare or not ("A:奥斯卡 B:市场价" over "C潮时候"; "B受罪" two lines over
+// "D窗取"). A question that starts with "A股" has no such neighbour. The
+// first line is the question's. Returns the letters added.
 size_t AddBareLetters(const std::vector<std::string>& lines, std::vector<std::vector<Marker>>& markers) {
   std::vector<std::optional<Marker>> bare(lines.size());
   for (size_t i = 1; i < lines.size(); ++i) {
@@ -379,13 +381,23 @@ size_t AddBareLetters(const std::vector<std::string>& lines, std::vector<std::ve
     if (markers[i].empty() || !Trimmed(std::string_view(lines[i]).substr(0, markers[i][0].begin)).empty()) return 0;
     return markers[i][0].letter;
   };
+  const auto lastLetter = [&](size_t i) -> char {
+    for (auto m = markers[i].rbegin(); m != markers[i].rend(); ++m) {
+      if (m->letter) return m->letter;
+    }
+    return bare[i] ? bare[i]->letter : 0;
+  };
   std::vector<size_t> kept;
   for (size_t i = 1; i < lines.size(); ++i) {
     if (!bare[i]) continue;
     const char letter = bare[i]->letter;
-    const bool before = i > 1 && letterAtStart(i - 1) && letterAtStart(i - 1) + 1 == letter;
-    const bool after = i + 1 < lines.size() && letterAtStart(i + 1) == letter + 1;
-    if (before || after) kept.push_back(i);
+    bool placed = false;
+    for (size_t d = 1; d <= 2 && !placed; ++d) {
+      const bool before = i > d && lastLetter(i - d) && lastLetter(i - d) + static_cast<char>(d) == letter;
+      const bool after = i + d < lines.size() && letterAtStart(i + d) == letter + static_cast<char>(d);
+      placed = before || after;
+    }
+    if (placed) kept.push_back(i);
   }
   for (const size_t i : kept) markers[i].insert(markers[i].begin(), *bare[i]);
   return kept.size();
