@@ -422,6 +422,8 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
   }
   read += AddBareLetters(lines, markers);
   FramedQuestion framed;
+  // The search box gets the first two lines as recognised; options read
+  // stay to mark one.
   const auto asRecognised = [&] {
     framed.searchText.clear();
     for (size_t i = 0; i < lines.size() && i < 2; ++i) framed.searchText += lines[i];
@@ -478,10 +480,7 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
   // A frame that holds the options alone leaves no question to search:
   // then the lines are searched as recognised, as a bank may hold its
   // options, and the options still mark the one to click.
-  if (ComparableUnits(framed.searchText).empty()) {
-    framed.searchText.clear();
-    for (size_t i = 0; i < lines.size() && i < 2; ++i) framed.searchText += lines[i];
-  }
+  if (ComparableUnits(framed.searchText).empty()) return asRecognised();
   return framed;
 }
 
