@@ -614,6 +614,13 @@ void PrintRow(const char* name, const Tally& t) {
               t.Share(t.rightFirst), t.Share(t.rightMarked), t.Share(t.wrongMarked));
 }
 
+// The share of the questions not in the bank, in %, whose outcome counts.
+template <typename F>
+double AbsentShare(const Run& run, F counted) {
+  const auto n = std::count_if(run.absent.begin(), run.absent.end(), [&](const auto& a) { return counted(a.second); });
+  return run.absent.empty() ? std::nan("") : 100.0 * static_cast<double>(n) / static_cast<double>(run.absent.size());
+}
+
 Tally Total(const Run& run) {
   Tally total;
   for (size_t k = 0; k < run.outcomes.size(); ++k) total.Add(run.suite->questions[k], run.outcomes[k]);
@@ -639,16 +646,12 @@ void PrintRun(const Run& run) {
     const std::string name = "  marker " + Utf8Of(kMarkerForms[f][0]);
     PrintRow(name.c_str(), byForm[f]);
   }
-  const auto share = [&](auto counted) {
-    const auto n = std::count_if(run.absent.begin(), run.absent.end(), [&](const auto& a) { return counted(a.second); });
-    return run.absent.empty() ? std::nan("") : 100.0 * static_cast<double>(n) / static_cast<double>(run.absent.size());
-  };
   size_t ownAnswer = 0;
   for (const auto& [q, o] : run.absent) ownAnswer += o.marked == static_cast<char>('A' + q->right);
   std::printf("%-24s %9zu %11s shows an entry %.1f%%, marks an option %.1f%% (%zu of them its own answer; %zu more "
               "held by the bank, left out)\n",
-              "not in the bank", run.absent.size(), "", share([](const Outcome& o) { return o.shows; }),
-              share([](const Outcome& o) { return o.marked != 0; }), ownAnswer, run.absentHeld);
+              "not in the bank", run.absent.size(), "", AbsentShare(run, [](const Outcome& o) { return o.shows; }),
+              AbsentShare(run, [](const Outcome& o) { return o.marked != 0; }), ownAnswer, run.absentHeld);
   std::printf("questions without the right mark, by cause:");
   for (size_t m = kNotFirstOptionsSearched; m < kMisses; ++m) std::printf(" %s %zu;", kMissNames[m], total.misses[m]);
   std::printf("\n");
@@ -724,10 +727,7 @@ void PrintTargets(const std::vector<const Run*>& runs) {
        [](double v) { return v <= 0.5; });
   std::printf("%-36s", "not in the bank showing nothing, %");
   for (const Run* run : runs) {
-    const auto n =
-        std::count_if(run->absent.begin(), run->absent.end(), [](const auto& a) { return !a.second.shows; });
-    std::printf(" %14.1f ", run->absent.empty() ? std::nan("") : 100.0 * static_cast<double>(n) /
-                                                                  static_cast<double>(run->absent.size()));
+    std::printf(" %14.1f ", AbsentShare(*run, [](const Outcome& o) { return !o.shows; }));
   }
   std::printf("\n");
 }

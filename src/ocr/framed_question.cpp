@@ -31,6 +31,9 @@ struct Marker {
   char letter = 0;
   std::string_view recognised{};  // the letter's bytes
   size_t separated = 0;  // where the spacing and punctuation before it start
+  // Whether it has a marker's shape (a letter, punctuation, a character
+  // apart), not text at a line's start alone.
+  bool Shaped() const { return end > begin; }
 };
 
 // The length of whichever of the characters starts text at k, or 0.
@@ -237,6 +240,11 @@ std::vector<Marker> MarkersIn(std::string_view line) {
 
 std::string_view Trimmed(std::string_view text) { return Trim(text, kSpacesAround, /*ideographicSpace=*/true); }
 
+// What a line holds before its first marker.
+std::string_view BeforeMarkers(std::string_view line, const std::vector<Marker>& found) {
+  return line.substr(0, found.empty() ? line.size() : found[0].begin);
+}
+
 // Where the text after one character standing apart at the start of a line
 // begins ("人 释可湘": a marker misread as a character), or 0.
 size_t LoneCharacterEnd(std::string_view line) {
@@ -280,7 +288,7 @@ void InferUnreadLetters(std::vector<std::vector<Marker>>& markers) {
   // of a line, such as the question's second, is none then.
   std::vector<Place> punctuated;
   std::copy_if(places.begin(), places.end(), std::back_inserter(punctuated),
-               [&](const Place& p) { return at(p).end > at(p).begin; });
+               [&](const Place& p) { return at(p).Shaped(); });
   for (const std::vector<Place>* four : {&places, &punctuated}) {
     const bool inPlace = four->size() == 4 && std::all_of(four->begin(), four->end(), [&](const Place& p) {
       const Marker& m = at(p);
@@ -373,12 +381,11 @@ std::optional<Marker> BareLetterAt(std::string_view line) {
 size_t AddBareLetters(const std::vector<std::string>& lines, std::vector<std::vector<Marker>>& markers) {
   std::vector<std::optional<Marker>> bare(lines.size());
   for (size_t i = 1; i < lines.size(); ++i) {
-    const bool markerFirst = !markers[i].empty() && Trimmed(std::string_view(lines[i]).substr(0, markers[i][0].begin)).empty();
-    if (!markerFirst) bare[i] = BareLetterAt(lines[i]);
+    if (markers[i].empty() || !Trimmed(BeforeMarkers(lines[i], markers[i])).empty()) bare[i] = BareLetterAt(lines[i]);
   }
   const auto letterAtStart = [&](size_t i) -> char {
     if (bare[i]) return bare[i]->letter;
-    if (markers[i].empty() || !Trimmed(std::string_view(lines[i]).substr(0, markers[i][0].begin)).empty()) return 0;
+    if (markers[i].empty() || !Trimmed(BeforeMarkers(lines[i], markers[i])).empty()) return 0;
     return markers[i][0].letter;
   };
   const auto lastLetter = [&](size_t i) -> char {
@@ -433,26 +440,24 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
   // stand with punctuation of their own, their letters misread ("全、温庭简",
   // "卫、汪元基", "C、李算伯", "卫、陈师道"), and their places give them
   // letters.
-  size_t punctuated = 0;
+  size_t shaped = 0;
   for (const std::vector<Marker>& found : markers) {
-    punctuated += static_cast<size_t>(std::count_if(found.begin(), found.end(), [](const Marker& m) { return m.end > m.begin; }));
+    shaped += static_cast<size_t>(std::count_if(found.begin(), found.end(), [](const Marker& m) { return m.Shaped(); }));
   }
-  const bool fewRead = read == 1 && punctuated >= 3;
+  const bool fewRead = read == 1 && shaped >= 3;
   if (read < 2 && !fewRead) return asRecognised();
   // Text at the start of a line without a marker there may be an option
   // whose marker OCR lost, or read as one character apart ("人 释可湘"); the
   // first line is the question's.
   for (size_t i = 1; i < lines.size(); ++i) {
-    const size_t first = markers[i].empty() ? lines[i].size() : markers[i][0].begin;
-    if (!Trimmed(std::string_view(lines[i]).substr(0, first)).empty()) {
-      markers[i].insert(markers[i].begin(), Marker{.end = LoneCharacterEnd(std::string_view(lines[i]).substr(0, first))});
-    }
+    const std::string_view before = BeforeMarkers(lines[i], markers[i]);
+    if (!Trimmed(before).empty()) markers[i].insert(markers[i].begin(), Marker{.end = LoneCharacterEnd(before)});
   }
   InferUnreadLetters(markers);
   if (fewRead) {
-    size_t lettered = 0;
-    for (const std::vector<Marker>& found : markers) lettered += found.size();
-    if (lettered < 3) return asRecognised();
+    size_t letters = 0;
+    for (const std::vector<Marker>& found : markers) letters += lettered(found);
+    if (letters < 3) return asRecognised();
   }
   size_t questionPieces = 0;
   const auto addToQuestion = [&](std::string_view piece) {
