@@ -23,6 +23,7 @@ constexpr std::string_view kSemicolon = "\xA3\xBB";     // ；
 constexpr std::string_view kIdeographicFullStop = "\xA1\xA3";  // 。
 constexpr std::string_view kOpenParen = "\xA3\xA8";     // （
 constexpr std::string_view kCloseParen = "\xA3\xA9";    // ）
+constexpr std::string_view kQuestionMark = "\xA3\xBF";   // ？
 constexpr unsigned char kFullWidthRow = 0xA3;           // Ａ is A3C1, Ｄ A3C4
 constexpr std::string_view kSpacesAround = " \t\r";
 
@@ -68,6 +69,12 @@ size_t LetterAt(std::string_view text, size_t k, char& letter) {
   return 0;
 }
 
+// OCR reads a marker's full stop as a dash now and then ("B- 问花开"), but
+// "B-52" is a name.
+bool DashAt(std::string_view line, size_t k) {
+  return k < line.size() && line[k] == '-' && (k + 1 == line.size() || !std::isalnum(static_cast<unsigned char>(line[k + 1])));
+}
+
 // A marker starting at k: "B." and its kin, or "(B)". OCR puts spaces
 // between the letter and its punctuation ("B ." "( B )"), and reads a full
 // stop as a comma or 。, a colon as a semicolon, a parenthesis as a bracket
@@ -78,12 +85,7 @@ std::optional<Marker> MarkerAt(std::string_view line, size_t k) {
     const size_t at = SkipSpaces(line, k + letter);
     size_t after = OneOf(line, at, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ",", kComma,
                                     kIdeographicFullStop, ";", kSemicolon, "]"});
-    // OCR reads a full stop as a dash now and then ("B- 问花开"), but "B-52"
-    // is a name.
-    if (!after && at < line.size() && line[at] == '-' &&
-        (at + 1 == line.size() || !std::isalnum(static_cast<unsigned char>(line[at + 1])))) {
-      after = 1;
-    }
+    if (!after && DashAt(line, at)) after = 1;
     if (!after) return std::nullopt;
     marker.recognised = line.substr(k, letter);
     marker.end = at + after;
@@ -103,7 +105,7 @@ std::optional<Marker> MarkerAt(std::string_view line, size_t k) {
 }
 
 // A marker whose letter OCR misread as something else ("5." for "C.", "从)"
-// for "(A)"): one character that is no letter A-D, no space and no
+// for "(A)", "了;" for "D:", "人-" for "C."): one character that is no letter A-D, no space and no
 // punctuation, followed by the punctuation of a marker, or wrapped in
 // parentheses. Its letter, 0, is known only from the markers around it.
 std::optional<Marker> UnreadMarkerAt(std::string_view line, size_t k) {
@@ -121,8 +123,10 @@ std::optional<Marker> UnreadMarkerAt(std::string_view line, size_t k) {
   const size_t n = isOther(from);
   if (!n) return std::nullopt;
   const size_t at = SkipSpaces(line, from + n);
-  const size_t after = open ? OneOf(line, at, {")", kCloseParen})
-                            : OneOf(line, at, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ",", kComma});
+  size_t after = open ? OneOf(line, at, {")", kCloseParen})
+                      : OneOf(line, at, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ",", kComma,
+                                         kIdeographicFullStop, ";", kSemicolon});
+  if (!after && !open && DashAt(line, at)) after = 1;
   if (!after) return std::nullopt;
   return Marker{.begin = k, .end = at + after, .letter = 0, .recognised = {}};
 }
@@ -377,10 +381,12 @@ std::optional<Marker> BareLetterAt(std::string_view line) {
 // it, or a line one or two after starts with the letter as many after it,
 // bare or not ("A:奥斯卡 B:市场价" over "C潮时候"; "B受罪" two lines over
 // "D窗取"). A question that starts with "A股" has no such neighbour. The
-// first line is the question's. Returns the letters added.
-size_t AddBareLetters(const std::vector<std::string>& lines, std::vector<std::vector<Marker>>& markers) {
+// first line is the question's, and so are the first questionLines. Returns
+// the letters added.
+size_t AddBareLetters(const std::vector<std::string>& lines, size_t questionLines,
+                      std::vector<std::vector<Marker>>& markers) {
   std::vector<std::optional<Marker>> bare(lines.size());
-  for (size_t i = 1; i < lines.size(); ++i) {
+  for (size_t i = std::max<size_t>(1, questionLines); i < lines.size(); ++i) {
     if (markers[i].empty() || !Trimmed(BeforeMarkers(lines[i], markers[i])).empty()) bare[i] = BareLetterAt(lines[i]);
   }
   const auto letterAtStart = [&](size_t i) -> char {
@@ -410,32 +416,64 @@ size_t AddBareLetters(const std::vector<std::string>& lines, std::vector<std::ve
   return kept.size();
 }
 
-}  // namespace
-
-FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
-  std::vector<std::vector<Marker>> markers;
-  size_t read = 0;
-  const auto lettered = [](const std::vector<Marker>& found) {
-    return static_cast<size_t>(std::count_if(found.begin(), found.end(), [](const Marker& m) { return m.letter != 0; }));
-  };
-  for (const std::string& line : lines) {
-    markers.push_back(MarkersIn(line));
-    // A row of options read without its spacing yields more markers read
-    // tightly.
-    if (std::vector<Marker> tight = TightMarkersIn(line); lettered(tight) > lettered(markers.back())) {
-      markers.back() = std::move(tight);
-    }
-    read += lettered(markers.back());
+// The lines that are surely the question's: up to the first that ends with
+// a question mark before any letter was read. OCR makes text of markers it
+// cannot read ("入平凡我们", "信，峙敦礼"), and "…的作者是谁?" says that
+// such a line is no longer the question. 0 when no line says so.
+size_t QuestionLines(const std::vector<std::string>& lines, const std::vector<std::vector<Marker>>& markers) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (std::any_of(markers[i].begin(), markers[i].end(), [](const Marker& m) { return m.letter != 0; })) return 0;
+    const std::string_view line = Trimmed(lines[i]);
+    if (line.ends_with('?') || line.ends_with(kQuestionMark)) return i + 1;
   }
-  read += AddBareLetters(lines, markers);
-  FramedQuestion framed;
-  // The search box gets the first two lines as recognised; options read
-  // stay to mark one.
-  const auto asRecognised = [&] {
-    framed.searchText.clear();
-    for (size_t i = 0; i < lines.size() && i < 2; ++i) framed.searchText += lines[i];
-    return framed;
-  };
+  return 0;
+}
+
+size_t Lettered(const std::vector<Marker>& found) {
+  return static_cast<size_t>(std::count_if(found.begin(), found.end(), [](const Marker& m) { return m.letter != 0; }));
+}
+
+// Four options one a line under the question, as most panels show them:
+// the last four lines, after the lines that are surely the question's or
+// with a letter read in its place among them, and no letter read out of
+// place. Each line's start, marker or text, gets the letter of its place;
+// other markers are text then. Returns whether they were placed.
+bool PlaceOptionsOneALine(const std::vector<std::string>& lines, size_t questionLines,
+                          std::vector<std::vector<Marker>>& markers) {
+  constexpr size_t kOptions = 4;
+  if (lines.size() < kOptions + 1) return false;
+  const size_t first = lines.size() - kOptions;
+  if (first < questionLines) return false;
+  for (size_t i = 0; i < first; ++i) {
+    if (Lettered(markers[i]) > 0) return false;
+  }
+  std::vector<Marker> starts;
+  size_t inPlace = 0;
+  for (size_t i = first; i < lines.size(); ++i) {
+    const char place = static_cast<char>('A' + (i - first));
+    const std::vector<Marker>& found = markers[i];
+    const bool markerFirst = !found.empty() && ComparableUnits(BeforeMarkers(lines[i], found)).empty();
+    if (ComparableUnits(lines[i].substr(markerFirst ? found[0].end : 0)).empty()) return false;
+    const size_t letters = Lettered(found);
+    if (letters > 1 || (letters == 1 && !(markerFirst && found[0].letter == place))) return false;
+    inPlace += letters;
+    Marker start = markerFirst ? found[0] : Marker{.end = LoneCharacterEnd(lines[i])};
+    start.letter = place;
+    starts.push_back(start);
+  }
+  if (questionLines != first && inPlace == 0) return false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    markers[i].clear();
+    if (i >= first) markers[i].push_back(starts[i - first]);
+  }
+  return true;
+}
+
+// Letters the markers read and their places give: at least two read, or
+// one read with two more markers of their own punctuation. Returns whether
+// the lines hold options so.
+bool LetterMarkers(const std::vector<std::string>& lines, size_t questionLines, size_t read,
+                   std::vector<std::vector<Marker>>& markers) {
   // One letter read is a panel of options still when two more markers
   // stand with punctuation of their own, their letters misread ("全、温庭简",
   // "卫、汪元基", "C、李算伯", "卫、陈师道"), and their places give them
@@ -445,19 +483,49 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
     shaped += static_cast<size_t>(std::count_if(found.begin(), found.end(), [](const Marker& m) { return m.Shaped(); }));
   }
   const bool fewRead = read == 1 && shaped >= 3;
-  if (read < 2 && !fewRead) return asRecognised();
+  if (read < 2 && !fewRead) return false;
   // Text at the start of a line without a marker there may be an option
   // whose marker OCR lost, or read as one character apart ("人 释可湘"); the
   // first line is the question's.
-  for (size_t i = 1; i < lines.size(); ++i) {
+  for (size_t i = std::max<size_t>(1, questionLines); i < lines.size(); ++i) {
+    // Punctuation alone before a marker ("(: 众生…", the letter lost) is none.
     const std::string_view before = BeforeMarkers(lines[i], markers[i]);
-    if (!Trimmed(before).empty()) markers[i].insert(markers[i].begin(), Marker{.end = LoneCharacterEnd(before)});
+    if (!ComparableUnits(before).empty()) markers[i].insert(markers[i].begin(), Marker{.end = LoneCharacterEnd(before)});
   }
   InferUnreadLetters(markers);
-  if (fewRead) {
-    size_t letters = 0;
-    for (const std::vector<Marker>& found : markers) letters += lettered(found);
-    if (letters < 3) return asRecognised();
+  if (!fewRead) return true;
+  size_t letters = 0;
+  for (const std::vector<Marker>& found : markers) letters += Lettered(found);
+  return letters >= 3;
+}
+
+}  // namespace
+
+FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
+  std::vector<std::vector<Marker>> markers;
+  size_t read = 0;
+  for (const std::string& line : lines) {
+    markers.push_back(MarkersIn(line));
+    // A row of options read without its spacing yields more markers read
+    // tightly.
+    if (std::vector<Marker> tight = TightMarkersIn(line); Lettered(tight) > Lettered(markers.back())) {
+      markers.back() = std::move(tight);
+    }
+    read += Lettered(markers.back());
+  }
+  const size_t questionLines = QuestionLines(lines, markers);
+  for (size_t i = 0; i < questionLines; ++i) markers[i].clear();
+  read += AddBareLetters(lines, questionLines, markers);
+  FramedQuestion framed;
+  // The search box gets the first two lines as recognised; options read
+  // stay to mark one.
+  const auto asRecognised = [&] {
+    framed.searchText.clear();
+    for (size_t i = 0; i < lines.size() && i < 2; ++i) framed.searchText += lines[i];
+    return framed;
+  };
+  if (!PlaceOptionsOneALine(lines, questionLines, markers) && !LetterMarkers(lines, questionLines, read, markers)) {
+    return asRecognised();
   }
   size_t questionPieces = 0;
   const auto addToQuestion = [&](std::string_view piece) {

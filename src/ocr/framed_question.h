@@ -50,7 +50,10 @@ struct FramedQuestion {
 // B and D, A just before B, D just after C, each its own when four stand
 // with the letters read in their places, or, one option a line, the letter
 // its line's distance from a letter read gives. The first line is always
-// the question's.
+// the question's, and so is every line up to one that ends with a question
+// mark before any letter was read. Four lines last in the frame, under such
+// a line or with a letter read in its place among them, are the options A
+// to D one a line, whatever OCR made of their markers.
 FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines);
 // The same for a text whose lines are ended by LF or CR LF: a bank entry, or
 // a query given on the command line.

@@ -1,6 +1,7 @@
 #include "ocr/option_mark.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "bank/comparable_form.h"
@@ -73,8 +74,8 @@ size_t EditDistance(const std::vector<ComparableUnit>& a, const std::vector<Comp
 constexpr size_t kMisreadEvery = 3;
 
 // The option that is the answer read with a misread character or so, when
-// no option's text occurs: exactly one within the misreads an answer of
-// that length allows, and every other option at least two edits further.
+// no option's text occurs: the closest, within the misreads an answer of
+// that length allows, and every other option well further.
 std::optional<size_t> MisreadOption(const std::vector<ComparableUnit>& answer,
                                     const std::vector<std::vector<ComparableUnit>>& optionUnits) {
   // A two-character answer (a name, mostly) may have one of them misread,
@@ -87,20 +88,28 @@ std::optional<size_t> MisreadOption(const std::vector<ComparableUnit>& answer,
     return found;
   };
   const std::vector<ComparableUnit> answerNumerals = numerals(answer);
+  // A longer answer may have two in five misread when every other option
+  // stays three edits further.
   const size_t allowed = answer.size() == 2 ? 1 : answer.size() / kMisreadEvery;
   const size_t margin = answer.size() <= 3 ? 1 : 2;
+  const size_t allowedFar = std::max(allowed, answer.size() * 2 / 5);
+  constexpr size_t kFarMargin = 3;
   std::optional<size_t> close;
+  size_t closeEdits = SIZE_MAX, otherEdits = SIZE_MAX;
   for (size_t k = 0; k < optionUnits.size(); ++k) {
     if (optionUnits[k].empty()) continue;
     const size_t edits = EditDistance(optionUnits[k], answer);
-    if (edits <= allowed && !answerNumerals.empty() && numerals(optionUnits[k]) != answerNumerals) continue;
-    if (edits <= allowed) {
-      if (close) return std::nullopt;
+    if (edits <= allowedFar && !answerNumerals.empty() && numerals(optionUnits[k]) != answerNumerals) continue;
+    if (edits < closeEdits) {
+      otherEdits = closeEdits;
       close = k;
-    } else if (edits < allowed + margin) {
-      return std::nullopt;
+      closeEdits = edits;
+    } else {
+      otherEdits = std::min(otherEdits, edits);
     }
   }
+  if (!close || closeEdits > allowedFar) return std::nullopt;
+  if (otherEdits < (closeEdits <= allowed ? allowed + margin : closeEdits + kFarMargin)) return std::nullopt;
   return close;
 }
 

@@ -114,6 +114,24 @@ TEST(FramedQuestionTest, Table) {
       {"no letter left for a misread one", {"问？", "A.比分 3:2 B.乙"}, "问？", "A=比分 3:2|B=乙"},
       {"no letter left for two misread ones", {"问？", "A.甲 5.乙 6.丙 D.丁 7.戊"}, "问？", "A=甲 5.乙 6.丙|D=丁 7.戊"},
       {"a single marker read beside misread ones", {"问？", "全:甲", "B:乙"}, "问？全:甲", ""},
+      {"a misread letter before a semicolon or a dash", {"问？", "A.甲 B.乙 人-丙 了;丁"}, "问？",
+       "A=甲|B=乙|C=丙|D=丁"},
+      {"punctuation alone before a lost letter's colon", {"问？", "A: 甲 B: 乙", "(: 丙 D: 丁"}, "问？",
+       "A=甲|B=乙|C=丙|D=丁"},
+      // The question ends with its question mark: what OCR made of a
+      // marker under it is an option's, not the question's.
+      {"a line of text under the question mark", {"《满足感》的作者是谁?", "入平凡我们 B.一级崇拜", "G.称号订单 了;显得要到"},
+       "《满足感》的作者是谁?", "A=入平凡我们|B=一级崇拜|C=称号订单|D=显得要到"},
+      {"the question's second line ends with the question mark",
+       {"问题的前半", "后半是什么？", "信，甲 也. 乙 C, 丙 D, 丁"}, "问题的前半后半是什么？", "A=甲|B=乙|C=丙|D=丁"},
+      // Four options one a line, as most panels show them.
+      {"four lines under the question mark, one letter read", {"《妈事》的作者是谁?", "(内周必大", "(加关刚中", "(王安石", "(D)陈知条"},
+       "《妈事》的作者是谁?", "A=(内周必大|B=(加关刚中|C=(王安石|D=陈知条"},
+      {"four lines of text under the question mark", {"问？", "甲", "乙", "丙", "丁"}, "问？", "A=甲|B=乙|C=丙|D=丁"},
+      {"the last four lines, a letter read in its place", {"《中秋夜登楼望月寄人》", "的作者是谁了", "从李白", "(旧式旦", "{O吴泳", "{D)衣袖"},
+       "《中秋夜登楼望月寄人》的作者是谁了", "A=从李白|B=(旧式旦|C={O吴泳|D=衣袖"},
+      {"three lines of text under the question mark are none", {"问？", "甲", "乙", "丙"}, "问？甲", ""},
+      {"the last four lines without a letter read or a question mark are none", {"问", "甲", "乙", "丙", "丁"}, "问甲", ""},
   };
   for (const Case& c : cases) {
     const FramedQuestion framed = ReadFramedQuestion(c.lines);
