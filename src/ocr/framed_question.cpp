@@ -75,17 +75,33 @@ bool DashAt(std::string_view line, size_t k) {
   return k < line.size() && line[k] == '-' && (k + 1 == line.size() || !std::isalnum(static_cast<unsigned char>(line[k + 1])));
 }
 
+// A Latin letter that OCR reads between a marker's letter and its
+// punctuation ("Al)", "CI:", "(Cc)"): the edge of the parenthesis or the
+// letter read twice.
+bool MisreadAfterLetter(std::string_view line, size_t k, char letter) {
+  if (k >= line.size()) return false;
+  const char c = line[k];
+  return c == 'l' || c == 'I' || c == '|' || c == 'j' || c == 'J' || c == 'N' || c == letter - 'A' + 'a';
+}
+
 // A marker starting at k: "B." and its kin, or "(B)". OCR puts spaces
-// between the letter and its punctuation ("B ." "( B )"), and reads a full
+// between the letter and its punctuation ("B ." "( B )"), reads a full
 // stop as a comma or 。, a colon as a semicolon, a parenthesis as a bracket
-// now and then.
+// now and then, and a Latin letter before the punctuation.
 std::optional<Marker> MarkerAt(std::string_view line, size_t k) {
   Marker marker{.begin = k};
   if (const size_t letter = LetterAt(line, k, marker.letter)) {
-    const size_t at = SkipSpaces(line, k + letter);
-    size_t after = OneOf(line, at, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ",", kComma,
-                                    kIdeographicFullStop, ";", kSemicolon, "]"});
-    if (!after && DashAt(line, at)) after = 1;
+    size_t at = SkipSpaces(line, k + letter);
+    const auto punctuation = [&](size_t p) {
+      const size_t n = OneOf(line, p, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ",", kComma,
+                                       kIdeographicFullStop, ";", kSemicolon, "]"});
+      return n ? n : DashAt(line, p) ? 1 : 0;
+    };
+    size_t after = punctuation(at);
+    if (!after && MisreadAfterLetter(line, at, marker.letter)) {
+      at = SkipSpaces(line, at + 1);
+      after = punctuation(at);
+    }
     if (!after) return std::nullopt;
     marker.recognised = line.substr(k, letter);
     marker.end = at + after;
@@ -96,7 +112,8 @@ std::optional<Marker> MarkerAt(std::string_view line, size_t k) {
   const size_t from = SkipSpaces(line, k + open);
   const size_t letter = LetterAt(line, from, marker.letter);
   if (!letter) return std::nullopt;
-  const size_t at = SkipSpaces(line, from + letter);
+  size_t at = SkipSpaces(line, from + letter);
+  if (MisreadAfterLetter(line, at, marker.letter)) at = SkipSpaces(line, at + 1);
   const size_t close = OneOf(line, at, {")", kCloseParen});
   if (!close) return std::nullopt;
   marker.recognised = line.substr(from, letter);

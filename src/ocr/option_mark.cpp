@@ -43,6 +43,8 @@ std::optional<std::vector<ComparableUnit>> AnswerUnits(const EntryParts& parts) 
   return answer;
 }
 
+bool IsLatin(ComparableUnit unit) { return unit >= 'a' && unit <= 'z'; }
+
 bool Contains(const std::vector<ComparableUnit>& text, const std::vector<ComparableUnit>& part) {
   return std::search(text.begin(), text.end(), part.begin(), part.end()) != text.end();
 }
@@ -119,10 +121,14 @@ std::optional<size_t> AnsweredOption(std::string_view entry, const std::vector<Q
   const EntryParts parts = SplitEntry(entry);
   const std::optional<std::vector<ComparableUnit>> answer = AnswerUnits(parts);
   const std::vector<ComparableUnit> answering = answer ? *answer : ComparableUnits(entry);
+  // Latin letters in an option read for an answer without any are what OCR
+  // left of the marker ("Cl449和", "AAA、竟然").
+  const bool latin = std::any_of(answering.begin(), answering.end(), IsLatin);
   std::vector<std::vector<ComparableUnit>> optionUnits;
   std::vector<size_t> occurring, equal;
   for (size_t k = 0; k < options.size(); ++k) {
-    const std::vector<ComparableUnit>& units = optionUnits.emplace_back(ComparableUnits(options[k].text));
+    std::vector<ComparableUnit>& units = optionUnits.emplace_back(ComparableUnits(options[k].text));
+    if (!latin) std::erase_if(units, IsLatin);
     if (units.empty()) continue;
     const bool equals = answer && units == *answer;
     if (units.size() == 1 ? !equals : !Contains(answering, units)) continue;

@@ -114,6 +114,8 @@ TEST(FramedQuestionTest, Table) {
       {"no letter left for a misread one", {"问？", "A.比分 3:2 B.乙"}, "问？", "A=比分 3:2|B=乙"},
       {"no letter left for two misread ones", {"问？", "A.甲 5.乙 6.丙 D.丁 7.戊"}, "问？", "A=甲 5.乙 6.丙|D=丁 7.戊"},
       {"a single marker read beside misread ones", {"问？", "全:甲", "B:乙"}, "问？全:甲", ""},
+      {"a Latin letter read between the letter and its punctuation", {"问？", "Al)甲 B)乙", "(Cc)丙 DJ:丁"}, "问？",
+       "A=甲|B=乙|C=丙|D=丁"},
       {"a misread letter before a semicolon or a dash", {"问？", "A.甲 B.乙 人-丙 了;丁"}, "问？",
        "A=甲|B=乙|C=丙|D=丁"},
       {"punctuation alone before a lost letter's colon", {"问？", "A: 甲 B: 乙", "(: 丙 D: 丁"}, "问？",
