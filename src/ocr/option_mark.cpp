@@ -55,6 +55,9 @@ constexpr double kOptionLookalike = 0.01;
 
 // The characters to insert, drop or replace to turn the option read into the
 // answer, a look-alike of the answer's character counting as that character.
+// A numeral read as another is a number changed (9了 is not 7了): it costs
+// more than any answer allows.
+constexpr size_t kNumberEdit = 100;
 size_t EditDistance(const std::vector<ComparableUnit>& a, const std::vector<ComparableUnit>& b) {
   std::vector<size_t> row(b.size() + 1);
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -64,11 +67,50 @@ size_t EditDistance(const std::vector<ComparableUnit>& a, const std::vector<Comp
     for (size_t j = 1; j <= b.size(); ++j) {
       const size_t above = row[j];
       const bool same = a[i - 1] == b[j - 1] || ReadsAs(b[j - 1], a[i - 1], kOptionLookalike);
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      const size_t replaced = same ? 0 : IsNumeral(a[i - 1]) && IsNumeral(b[j - 1]) ? kNumberEdit : 1;
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + replaced});
       diagonal = above;
     }
   }
   return row[b.size()];
+}
+
+std::vector<ComparableUnit> Numerals(const std::vector<ComparableUnit>& units) {
+  std::vector<ComparableUnit> numerals;
+  std::copy_if(units.begin(), units.end(), std::back_inserter(numerals), IsNumeral);
+  return numerals;
+}
+
+// The numbers of two numerals or more, in order.
+std::vector<std::vector<ComparableUnit>> Numbers(const std::vector<ComparableUnit>& units) {
+  std::vector<std::vector<ComparableUnit>> numbers;
+  for (auto at = units.begin(); at != units.end();) {
+    const auto end = std::find_if_not(at, units.end(), IsNumeral);
+    if (end - at >= 2) numbers.emplace_back(at, end);
+    at = end == at ? at + 1 : end;
+  }
+  return numbers;
+}
+
+bool IsSubsequence(const std::vector<ComparableUnit>& part, const std::vector<ComparableUnit>& whole) {
+  auto at = whole.begin();
+  for (const ComparableUnit u : part) {
+    at = std::find(at, whole.end(), u);
+    if (at == whole.end()) return false;
+    ++at;
+  }
+  return true;
+}
+
+// Whether the option may be the answer as far as its numbers go. OCR reads
+// a numeral for another character now and then (张十 for 张埴, "说白了7"),
+// and another character for a numeral (干 for 千), but a number read as
+// another is another answer: 9了 is not 7了, 其二二 not 其二, even where the
+// edits around it are few.
+bool NumbersAgree(const std::vector<ComparableUnit>& option, const std::vector<ComparableUnit>& answer) {
+  if (Numbers(option) != Numbers(answer)) return false;
+  const std::vector<ComparableUnit> read = Numerals(option), meant = Numerals(answer);
+  return IsSubsequence(read, meant) || IsSubsequence(meant, read);
 }
 
 // An answer of at least this many characters may be recognised with one in
@@ -81,17 +123,9 @@ constexpr size_t kMisreadEvery = 3;
 std::optional<size_t> MisreadOption(const std::vector<ComparableUnit>& answer,
                                     const std::vector<std::vector<ComparableUnit>>& optionUnits) {
   // A two-character answer (a name, mostly) may have one of them misread,
-  // when every other option differs from it in both. Numbers are never
-  // taken as misread: 9了 is another answer than 7了. An answer without a
-  // number may be read with one, though: 张十 is 张埴 misread.
-  const auto numerals = [](const std::vector<ComparableUnit>& units) {
-    std::vector<ComparableUnit> found;
-    std::copy_if(units.begin(), units.end(), std::back_inserter(found), IsNumeral);
-    return found;
-  };
-  const std::vector<ComparableUnit> answerNumerals = numerals(answer);
-  // A longer answer may have two in five misread when every other option
-  // stays three edits further.
+  // when every other option differs from it in both. A longer answer may
+  // have two in five misread when every other option stays three edits
+  // further.
   const size_t allowed = answer.size() == 2 ? 1 : answer.size() / kMisreadEvery;
   const size_t margin = answer.size() <= 3 ? 1 : 2;
   const size_t allowedFar = std::max(allowed, answer.size() * 2 / 5);
@@ -100,8 +134,7 @@ std::optional<size_t> MisreadOption(const std::vector<ComparableUnit>& answer,
   size_t closeEdits = SIZE_MAX, otherEdits = SIZE_MAX;
   for (size_t k = 0; k < optionUnits.size(); ++k) {
     if (optionUnits[k].empty()) continue;
-    const size_t edits = EditDistance(optionUnits[k], answer);
-    if (edits <= allowedFar && !answerNumerals.empty() && numerals(optionUnits[k]) != answerNumerals) continue;
+    const size_t edits = NumbersAgree(optionUnits[k], answer) ? EditDistance(optionUnits[k], answer) : kNumberEdit;
     if (edits < closeEdits) {
       otherEdits = closeEdits;
       close = k;
