@@ -46,7 +46,7 @@ inline constexpr size_t kNearMatchClearLongestMiss = 4;
 // What an entry gains, in nats, when its answer is one of the options read
 // with the query: a question framed with its options is likelier the one
 // whose answer the player sees among them.
-inline constexpr double kNearMatchOptionEvidence = 6.0;
+inline constexpr double kNearMatchOptionEvidence = 10.0;
 
 // The rule's values, which the benchmark varies to show how they were chosen.
 struct NearMatchRule {
