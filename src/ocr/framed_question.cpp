@@ -160,6 +160,17 @@ std::optional<Marker> LostLetterMarkerAt(std::string_view line, size_t k) {
   return Marker{.begin = k, .end = at, .letter = 0, .recognised = {}};
 }
 
+// A marker OCR read as one character standing apart between spaces, in
+// the middle of a row ("黄庭坚 也 刘融锡" for "黄庭坚 B.刘禹锡"): known only
+// from the markers around it.
+std::optional<Marker> LoneCharacterMarkerAt(std::string_view line, size_t k) {
+  if (k == 0 || line[k - 1] != ' ' || !IsLeadByte(line[k]) || k + 2 >= line.size() || line[k + 2] != ' ') return std::nullopt;
+  if (ComparableUnits(line.substr(k, 2)).empty()) return std::nullopt;
+  const size_t at = SkipSpaces(line, k + 2);
+  if (at == line.size() || MarkerAt(line, at)) return std::nullopt;
+  return Marker{.begin = k, .end = at, .letter = 0, .recognised = {}};
+}
+
 // A marker after one stray character that OCR put before its letter
 // ("人A:", "5C.", "BB."): the letter and its punctuation count.
 std::optional<Marker> StrayBeforeMarkerAt(std::string_view line, size_t k) {
@@ -236,16 +247,21 @@ std::vector<Marker> MarkersIn(std::string_view line) {
   std::vector<Marker> markers;
   bool mayStart = true;
   size_t separated = 0;
+  size_t textSince = 0;  // where the text after the last marker starts
   for (size_t k = 0; k < line.size();) {
     if (mayStart) {
       std::optional<Marker> marker = MarkerAt(line, k);
       if (!marker) marker = StrayBeforeMarkerAt(line, k);
       if (!marker) marker = UnreadMarkerAt(line, k);
       if (!marker && k > 0) marker = LostLetterMarkerAt(line, k);
+      // A character apart counts only after an option's text of its own.
+      if (!marker && ComparableUnits(line.substr(textSince, k - textSince)).size() >= 2) {
+        marker = LoneCharacterMarkerAt(line, k);
+      }
       if (marker) {
         marker->separated = separated;
         markers.push_back(*marker);
-        k = marker->end;
+        k = textSince = marker->end;
         mayStart = false;
         continue;
       }
