@@ -32,9 +32,11 @@ struct Marker {
   char letter = 0;
   std::string_view recognised{};  // the letter's bytes
   size_t separated = 0;  // where the spacing and punctuation before it start
+  bool apart = false;     // a character standing apart in a row, nothing more
   // Whether it has a marker's shape (a letter, punctuation, a character
-  // apart), not text at a line's start alone.
-  bool Shaped() const { return end > begin; }
+  // apart at a line's start), not text at a line's start alone or a
+  // character apart in a row.
+  bool Shaped() const { return end > begin && !apart; }
 };
 
 // The length of whichever of the characters starts text at k, or 0.
@@ -76,12 +78,12 @@ bool DashAt(std::string_view line, size_t k) {
 }
 
 // A Latin letter that OCR reads between a marker's letter and its
-// punctuation ("Al)", "CI:", "(Cc)"): the edge of the parenthesis or the
-// letter read twice.
+// punctuation ("Al)", "CI:", "(Cc)", "AA，"): the edge of the parenthesis or
+// the letter read twice.
 bool MisreadAfterLetter(std::string_view line, size_t k, char letter) {
   if (k >= line.size()) return false;
   const char c = line[k];
-  return c == 'l' || c == 'I' || c == '|' || c == 'j' || c == 'J' || c == 'N' || c == letter - 'A' + 'a';
+  return c == 'l' || c == 'I' || c == '|' || c == 'j' || c == 'J' || c == 'N' || c == letter || c == letter - 'A' + 'a';
 }
 
 // A marker starting at k: "B." and its kin, or "(B)". OCR puts spaces
@@ -160,15 +162,15 @@ std::optional<Marker> LostLetterMarkerAt(std::string_view line, size_t k) {
   return Marker{.begin = k, .end = at, .letter = 0, .recognised = {}};
 }
 
-// A marker OCR read as one character standing apart between spaces, in
-// the middle of a row ("黄庭坚 也 刘融锡" for "黄庭坚 B.刘禹锡"): known only
-// from the markers around it.
+// A marker OCR read as one character standing apart before a space, in
+// the middle of a row ("黄庭坚 也 刘融锡" for "黄庭坚 B.刘禹锡", "太玄经“也
+// 《九房石》"): known only from the markers around it.
 std::optional<Marker> LoneCharacterMarkerAt(std::string_view line, size_t k) {
-  if (k == 0 || line[k - 1] != ' ' || !IsLeadByte(line[k]) || k + 2 >= line.size() || line[k + 2] != ' ') return std::nullopt;
+  if (k == 0 || !IsLeadByte(line[k]) || k + 2 >= line.size() || line[k + 2] != ' ') return std::nullopt;
   if (ComparableUnits(line.substr(k, 2)).empty()) return std::nullopt;
   const size_t at = SkipSpaces(line, k + 2);
   if (at == line.size() || MarkerAt(line, at)) return std::nullopt;
-  return Marker{.begin = k, .end = at, .letter = 0, .recognised = {}};
+  return Marker{.begin = k, .end = at, .letter = 0, .recognised = {}, .apart = true};
 }
 
 // A marker after one stray character that OCR put before its letter
@@ -570,7 +572,11 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     const std::vector<Marker>& found = markers[i];
-    if (framed.options.empty()) addToQuestion(line.substr(0, found.empty() ? line.size() : found[0].begin));
+    // Under a question that ended with its question mark, a line before the
+    // options is none of the question.
+    if (framed.options.empty() && (questionLines == 0 || i < questionLines)) {
+      addToQuestion(line.substr(0, found.empty() ? line.size() : found[0].begin));
+    }
     // A line without a marker after the first option belongs to no option.
     for (size_t m = 0; m < found.size(); ++m) {
       // The spacing before the next marker, stray quotes included, is no part of the text.
