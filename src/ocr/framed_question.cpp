@@ -74,7 +74,8 @@ size_t LetterAt(std::string_view text, size_t k, char& letter) {
 // OCR reads a marker's full stop as a dash now and then ("B- 问花开"), but
 // "B-52" is a name.
 bool DashAt(std::string_view line, size_t k) {
-  return k < line.size() && line[k] == '-' && (k + 1 == line.size() || !std::isalnum(static_cast<unsigned char>(line[k + 1])));
+  if (k >= line.size() || line[k] != '-') return false;
+  return k + 1 == line.size() || !std::isalnum(static_cast<unsigned char>(line[k + 1]));
 }
 
 // A Latin letter that OCR reads between a marker's letter and its
@@ -124,9 +125,10 @@ std::optional<Marker> MarkerAt(std::string_view line, size_t k) {
 }
 
 // A marker whose letter OCR misread as something else ("5." for "C.", "从)"
-// for "(A)", "了;" for "D:", "人-" for "C."): one character that is no letter A-D, no space and no
-// punctuation, followed by the punctuation of a marker, or wrapped in
-// parentheses. Its letter, 0, is known only from the markers around it.
+// for "(A)", "了;" for "D:", "人-" for "C."): one character that is no
+// letter A-D, no space and no punctuation, followed by the punctuation of a
+// marker, or wrapped in parentheses. Its letter, 0, is known only from the
+// markers around it.
 std::optional<Marker> UnreadMarkerAt(std::string_view line, size_t k) {
   const auto isOther = [&](size_t at) -> size_t {
     if (at >= line.size()) return 0;
@@ -451,21 +453,21 @@ size_t AddBareLetters(const std::vector<std::string>& lines, size_t questionLine
   return kept.size();
 }
 
+size_t Lettered(const std::vector<Marker>& found) {
+  return static_cast<size_t>(std::count_if(found.begin(), found.end(), [](const Marker& m) { return m.letter != 0; }));
+}
+
 // The lines that are surely the question's: up to the first that ends with
 // a question mark before any letter was read. OCR makes text of markers it
 // cannot read ("入平凡我们", "信，峙敦礼"), and "…的作者是谁?" says that
 // such a line is no longer the question. 0 when no line says so.
 size_t QuestionLines(const std::vector<std::string>& lines, const std::vector<std::vector<Marker>>& markers) {
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (std::any_of(markers[i].begin(), markers[i].end(), [](const Marker& m) { return m.letter != 0; })) return 0;
+    if (Lettered(markers[i]) > 0) return 0;
     const std::string_view line = Trimmed(lines[i]);
     if (line.ends_with('?') || line.ends_with(kQuestionMark)) return i + 1;
   }
   return 0;
-}
-
-size_t Lettered(const std::vector<Marker>& found) {
-  return static_cast<size_t>(std::count_if(found.begin(), found.end(), [](const Marker& m) { return m.letter != 0; }));
 }
 
 // Four options one a line under the question, as most panels show them:

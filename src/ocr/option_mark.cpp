@@ -53,11 +53,12 @@ bool Contains(const std::vector<ComparableUnit>& text, const std::vector<Compara
 // read so to count as the answer's own character.
 constexpr double kOptionLookalike = 0.01;
 
+// What a numeral read as another costs: more than any answer allows, as a
+// number changed is another answer (9了 is not 7了).
+constexpr size_t kNumberEdit = SIZE_MAX / 2;
+
 // The characters to insert, drop or replace to turn the option read into the
 // answer, a look-alike of the answer's character counting as that character.
-// A numeral read as another is a number changed (9了 is not 7了): it costs
-// more than any answer allows.
-constexpr size_t kNumberEdit = 100;
 size_t EditDistance(const std::vector<ComparableUnit>& a, const std::vector<ComparableUnit>& b) {
   std::vector<size_t> row(b.size() + 1);
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
