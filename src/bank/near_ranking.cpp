@@ -181,9 +181,13 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
       } else {
         consider(start + step, {start, here, fresh, false, 0, 0}, otherNumber, !explained);
       }
-      // A number one holds and the other lacks differs too (二十一 for 二十).
-      consider(column[i].score + lost, column[i], numeral, -1);
-      consider(above.score + scores.extra[i - 1], above, IsNumeral(query[i - 1]), 1);
+      // A number longer or shorter by a numeral differs too (二十一 for
+      // 二十); a numeral where the other holds no number is a character
+      // dropped or added (下句 for 下一句).
+      const bool queryNumberHere = IsNumeral(query[i - 1]) || (i < query.size() && IsNumeral(query[i]));
+      const bool entryNumberHere = numeral || (j + 1 < entry.size() && IsNumeral(entry[j + 1]));
+      consider(column[i].score + lost, column[i], numeral && queryNumberHere, -1);
+      consider(above.score + scores.extra[i - 1], above, IsNumeral(query[i - 1]) && entryNumberHere, 1);
       diagonal = column[i];
       column[i] = above = cell;
       if (cell.score > best) {

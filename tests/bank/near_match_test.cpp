@@ -103,6 +103,7 @@ TEST(SearchWithNearMatchesTest, RepeatsNumbersAndNumberedMiddleLines) {
       "颂古八十七首其九\r\n释师观\r\n腊月火烧山，毫发不相瞒。\r\n",
       "《代牛言》的作者是谁？ 答案：刘叉\r\n",
       "代牛言\r\n刘叉\r\n渴饮颍水流，饿喘吴门月。\r\n黄金如可种，我力终不竭。\r\n",  // the poem it asks about
+      "“海内存知己”的下一句是什么？ 答案：天涯若比邻\r\n",
   };
   std::string plain = GenerateBankText(20000);
   // Questions on one template, as real banks hold them by the thousand: its
@@ -130,6 +131,10 @@ TEST(SearchWithNearMatchesTest, RepeatsNumbersAndNumberedMiddleLines) {
       {"a misread series title shows its own", "湖州歌九十八道其三", {6}},
       {"another number shows nothing", "湖州歌九十八首其五", {}},
       {"a longer number shows nothing", "湖州歌九十八首其三四", {}},
+      {"a shorter number shows nothing", "湖州歌九十首其三", {}},
+      // OCR loses the thin 一 now and then: where the query holds no number,
+      // it is a character dropped, not another number.
+      {"一 dropped where no number stands", "“海内存知己”的下句是什么？", {12}},
       // The poem explains the misread question nearly as well, but answers as
       // the question does.
       {"a question asked about a poem the bank holds too", "《代牛言》的作著是淮？", {10}},
