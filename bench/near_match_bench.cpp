@@ -851,9 +851,11 @@ void PrintSweep(const std::vector<const Run*>& runs) {
   };
   std::vector<Choice> choices;
   for (size_t stretch : {1, 2, 3}) {
-    for (double least : {0.3, 0.45}) {
+    for (double least : {0.3, 0.4, 0.45, 0.5}) {
       for (const auto& [lead, slope] : {std::pair{5.0, 0.0}, std::pair{10.0, 5.0}, std::pair{12.0, 5.0},
-                                        std::pair{12.0, 10.0}, std::pair{14.0, 10.0}, std::pair{16.0, 15.0}}) {
+                                        std::pair{12.0, 10.0}, std::pair{14.0, 10.0}, std::pair{14.0, 12.0},
+                                        std::pair{16.0, 12.0}, std::pair{16.0, 15.0}, std::pair{18.0, 15.0},
+                                        std::pair{18.0, 18.0}, std::pair{20.0, 18.0}}) {
         for (double alike : {0.85, 0.95}) choices.push_back({stretch, least, lead, slope, alike});
       }
     }

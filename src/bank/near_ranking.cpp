@@ -61,6 +61,17 @@ std::vector<ComparableUnit> LikelyShown(ComparableUnit read) {
   return shown;
 }
 
+// Whether units[k] is a 一 that a number may leave out: before 十, 百, 千 or
+// 万 and after no digit (一百八十四 is 百八十四, 一百一十七 is 一百十七).
+bool OptionalOne(const std::vector<ComparableUnit>& units, size_t k) {
+  constexpr ComparableUnit kOne = 0xD2BB;
+  constexpr ComparableUnit kPlaces[] = {0xCAAE, 0xB0D9, 0xC7A7, 0xCDF2};  // 十百千万
+  if (units[k] != kOne || k + 1 >= units.size()) return false;
+  if (std::find(std::begin(kPlaces), std::end(kPlaces), units[k + 1]) == std::end(kPlaces)) return false;
+  return k == 0 || !IsNumeral(units[k - 1]) ||
+         std::find(std::begin(kPlaces), std::end(kPlaces), units[k - 1]) != std::end(kPlaces);
+}
+
 }  // namespace
 
 std::unique_ptr<const NearMatchIndex> NearMatchIndex::Build(const BankSnapshot& bank) {
@@ -183,11 +194,13 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
       }
       // A number longer or shorter by a numeral differs too (二十一 for
       // 二十); a numeral where the other holds no number is a character
-      // dropped or added (下句 for 下一句).
+      // dropped or added (下句 for 下一句), and so is a 一 that the number
+      // may leave out (百八十四 for 一百八十四).
       const bool queryNumberHere = IsNumeral(query[i - 1]) || (i < query.size() && IsNumeral(query[i]));
       const bool entryNumberHere = numeral || (j + 1 < entry.size() && IsNumeral(entry[j + 1]));
-      consider(column[i].score + lost, column[i], numeral && queryNumberHere, -1);
-      consider(above.score + scores.extra[i - 1], above, IsNumeral(query[i - 1]) && entryNumberHere, 1);
+      consider(column[i].score + lost, column[i], numeral && queryNumberHere && !OptionalOne(entry, j), -1);
+      consider(above.score + scores.extra[i - 1], above,
+               IsNumeral(query[i - 1]) && entryNumberHere && !OptionalOne(query, i - 1), 1);
       diagonal = column[i];
       column[i] = above = cell;
       if (cell.score > best) {
@@ -260,10 +273,15 @@ std::optional<std::vector<NearMatch>> NearMatchIndex::Rank(const BankSnapshot& b
     ForEachComparableUnit(bank.Entry((*candidates)[k]), [&](ComparableUnit u) { entry.push_back(u); });
     if (entry.size() > kMaxEntryUnits) entry.resize(kMaxEntryUnits);
     alignments[k] = Align(units, scores, entry);
-    const double evidence = alignments[k].evidence;
-    // How alike the words are: the start's cost counts in the ranking, not
-    // in how alike the entry's words are to the query's.
-    const double alike = evidence + StartCost(alignments[k].from, QuestionNumberUnits(entry));
+    // What the alignment left of the query at either end is unexplained:
+    // each of those units costs what an extra one does, so an entry that
+    // holds only part of a line explains it less than one that holds it
+    // all. How alike the words are counts what the entry holds there, and
+    // the start's cost counts in the ranking only.
+    double evidence = alignments[k].evidence;
+    for (size_t i = 0; i < alignments[k].queryFrom; ++i) evidence += scores.extra[i];
+    for (size_t i = alignments[k].queryTo; i < units.size(); ++i) evidence += scores.extra[i];
+    const double alike = alignments[k].evidence + StartCost(alignments[k].from, QuestionNumberUnits(entry));
     ranked.push_back({.entry = k,
                       .similarity = scores.total > 0 ? std::min(1.0, alike / scores.total) : 0.0,
                       .evidence = evidence,

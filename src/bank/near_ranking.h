@@ -30,7 +30,9 @@ class BankSnapshot;
 struct NearMatch {
   size_t entry;
   double similarity;  // 0 to 1; 1 when the query's comparable form lies whole in the entry's
-  double evidence;    // the alignment's score, in nats: how much better the entry explains the query
+  // The alignment's score, in nats: how much better the entry explains the
+  // query, what it left at the query's ends counted as extra characters.
+  double evidence;
   // Whether the entry holds the words that the best ranked entry matched the
   // query with: a repeat of the same text (with other punctuation, another
   // answer), which answers the player as the best one does. The best holds

@@ -1,6 +1,7 @@
 #include "bank/near_rule.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace yz {
 
@@ -17,11 +18,15 @@ std::vector<NearMatch> ShownNearMatches(std::vector<NearMatch> ranked, const Nea
   // when they hold its words: the best shows their answer.
   const auto answersWithBest = [&](const NearMatch& m) { return withBest(m) || m.sameAnswer; };
   const auto evidence = [&](const NearMatch& m) { return m.evidence + (m.answersOption ? rule.optionEvidence : 0); };
-  double next = 0;
+  // The lead is over all of them together, and over the bank's own
+  // language (evidence 0: a line no entry explains better): a query that
+  // comes as close to several entries of other words is less likely the
+  // best's than one that comes that close to one.
+  double others = std::exp(-evidence(best));  // their likelihood, as a share of the best's
   for (const NearMatch& m : ranked) {
-    if (!answersWithBest(m)) next = std::max(next, evidence(m));
+    if (!answersWithBest(m)) others += std::exp(evidence(m) - evidence(best));
   }
-  const double lead = evidence(best) - next;
+  const double lead = -std::log(others);
   const bool bestLeads =
       best.similarity >= rule.least &&
       ((best.longestMiss <= rule.longestMiss && lead >= rule.lead - rule.leadSlope * best.similarity) ||

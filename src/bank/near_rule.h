@@ -1,8 +1,8 @@
 // Which ranked near matches are shown. Entries that read a number of the
 // query as another number are never shown: they are other questions. Of
 // the rest, the best is shown, with every entry that holds the same words,
-// when it explains the query clearly better than every entry of other words
-// (by its lead, in nats; an entry that answers as it does, as a poem and the
+// when it explains the query clearly better than all entries of other words
+// together and the bank's own language (by its lead, in nats; an entry that answers as it does, as a poem and the
 // question asked about it do, does not stand against it, and an entry whose
 // answer is one of the options read with the query counts
 // kNearMatchOptionEvidence more) and the query's unexplained characters are
@@ -29,11 +29,13 @@
 namespace yz {
 
 inline constexpr double kNearMatchAlike = 0.85;
-inline constexpr double kNearMatchLeast = 0.3;
+inline constexpr double kNearMatchLeast = 0.45;
 // The lead asked for at similarity s: kNearMatchLead - kNearMatchLeadSlope * s
-// nats (8.5 at 0.3, 5.75 at 0.85: e^5.75 is about 300 times as likely).
-inline constexpr double kNearMatchLead = 10.0;
-inline constexpr double kNearMatchLeadSlope = 5.0;
+// nats (8.6 at 0.45, 3.8 at 0.85: e^3.8 is about 45 times as likely; the
+// lead is over all entries of other words together, so one rival as close
+// as another one costs a lead of log 2).
+inline constexpr double kNearMatchLead = 14.0;
+inline constexpr double kNearMatchLeadSlope = 12.0;
 // The longest stretch of the query's characters, one after another, that the
 // best entry may leave unexplained.
 inline constexpr size_t kNearMatchLongestMiss = 2;

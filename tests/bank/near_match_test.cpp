@@ -104,6 +104,7 @@ TEST(SearchWithNearMatchesTest, RepeatsNumbersAndNumberedMiddleLines) {
       "《代牛言》的作者是谁？ 答案：刘叉\r\n",
       "代牛言\r\n刘叉\r\n渴饮颍水流，饿喘吴门月。\r\n黄金如可种，我力终不竭。\r\n",  // the poem it asks about
       "“海内存知己”的下一句是什么？ 答案：天涯若比邻\r\n",
+      "偈颂一百一十七首其三七\r\n释绍昙\r\n正月一，是新年。\r\n",
   };
   std::string plain = GenerateBankText(20000);
   // Questions on one template, as real banks hold them by the thousand: its
@@ -135,6 +136,10 @@ TEST(SearchWithNearMatchesTest, RepeatsNumbersAndNumberedMiddleLines) {
       // OCR loses the thin 一 now and then: where the query holds no number,
       // it is a character dropped, not another number.
       {"一 dropped where no number stands", "“海内存知己”的下句是什么？", {12}},
+      // 一百一十七 is 百一十七, and 一百十七: a 一 before a place is the
+      // number's to leave out. Another numeral is another number.
+      {"a 一 the number may leave out", "偈颂百一十七首其三七", {13}},
+      {"a numeral more before a place is another number", "偈颂二百一十七首其三七", {}},
       // The poem explains the misread question nearly as well, but answers as
       // the question does.
       {"a question asked about a poem the bank holds too", "《代牛言》的作著是淮？", {10}},

@@ -47,9 +47,12 @@ TEST(NearRuleTest, Table) {
   } cases[] = {
       {"nothing ranked", {}, {}},
       {"alike entries all show", {M(4, 0.95, 30), M(7, 0.9, 29), M(2, 0.5, 10)}, {4, 7}},
-      {"the best leads by enough (7 at 0.6)", {M(3, 0.6, 20), M(5, 0.4, 12.9)}, {3}},
+      {"the best leads by enough (6.8 at 0.6)", {M(3, 0.6, 20), M(5, 0.4, 13.1)}, {3}},
       {"the best alone, with no other", {M(3, 0.6, 20)}, {3}},
-      {"a lead just short", {M(3, 0.6, 20), M(5, 0.4, 13.1)}, {}},
+      {"a lead just short", {M(3, 0.6, 20), M(5, 0.4, 13.3)}, {}},
+      // The lead is over the rivals together: two as close as one leave
+      // log 2 less.
+      {"two rivals, each far enough alone", {M(3, 0.6, 20), M(5, 0.4, 13), M(6, 0.4, 13)}, {}},
       {"the lead asked falls as the best grows alike", {M(3, 0.8, 20), M(5, 0.5, 13.9)}, {3}},
       {"a lead that a less alike best lacks", {M(3, 0.5, 20), M(5, 0.3, 13.9)}, {}},
       {"leading but not alike enough", {M(3, 0.25, 20), M(5, 0.1, 2)}, {}},
@@ -65,9 +68,9 @@ TEST(NearRuleTest, Table) {
       {"a longer stretch with a clear lead", {clearStretch, M(5, 0.3, 0.5)}, {3}},
       {"a longer stretch whose lead is not clear", {clearStretch, M(5, 0.3, 2)}, {}},
       {"a stretch too long even for a clear lead", {tooLongEvenForAClearLead}, {}},
-      {"a lead just short, the best's answer among the options", {answering(M(3, 0.6, 20)), M(5, 0.4, 13.1)}, {3}},
+      {"a lead just short, the best's answer among the options", {answering(M(3, 0.6, 20)), M(5, 0.4, 13.3)}, {3}},
       {"a lead just short, the rival's answer among the options too",
-       {answering(M(3, 0.6, 20)), answering(M(5, 0.4, 13.1))}, {}},
+       {answering(M(3, 0.6, 20)), answering(M(5, 0.4, 13.3))}, {}},
       {"a lead the rival's answer among the options takes away", {M(3, 0.6, 20), answering(M(5, 0.4, 12.9))}, {}},
       {"a clear lead below least", {[] { NearMatch m = M(3, 0.2, 40); m.longestMiss = 3; return m; }()}, {}},
   };
@@ -78,7 +81,7 @@ TEST(NearRuleTest, TheThresholdsCanBeVaried) {
   const std::vector<NearMatch> ranked = {M(3, 0.7, 20), M(5, 0.7, 19)};
   EXPECT_EQ(ShownNearMatches(ranked).size(), 0u);
   EXPECT_EQ(ShownNearMatches(ranked, {.alike = 0.7}).size(), 2u);
-  EXPECT_EQ(ShownNearMatches(ranked, {.lead = 1.0, .leadSlope = 0}).size(), 1u);
+  EXPECT_EQ(ShownNearMatches(ranked, {.lead = 0.5, .leadSlope = 0}).size(), 1u);
 }
 
 }  // namespace
