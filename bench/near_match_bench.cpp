@@ -726,22 +726,22 @@ void PrintMisses(const Run& run, size_t perKind) {
         const double similarity = o.exactFirst >= 0 ? 1.0 : o.ranked[0].similarity;
         std::printf("  shown first (%.2f): %s\n", similarity, excerpt(static_cast<size_t>(first)).c_str());
       } else if (!o.ranked.empty()) {
-        // The lead as the rule sees it: over the best entry of other words
-        // that reads no number as another.
+        // The best ranked entry that reads no number as another, its lead as
+        // the rule weighs it, and its closest rival of other words.
         const NearMatch* best = nullptr;
         const NearMatch* rival = nullptr;
         for (const NearMatch& m : o.ranked) {
           if (m.numbersDiffer) continue;
           if (!best) {
             best = &m;
-          } else if (!m.sameWords && (!rival || m.evidence > rival->evidence)) {
+          } else if (!m.sameWords && !m.sameAnswer && (!rival || m.evidence > rival->evidence)) {
             rival = &m;
           }
         }
         if (best) {
-          std::printf("  nothing shown; ranked first %.2f alike, evidence %.1f, stretch %zu, lead %.1f: %s\n",
-                      best->similarity, best->evidence, best->longestMiss,
-                      best->evidence - (rival ? rival->evidence : 0.0), excerpt(best->entry).c_str());
+          std::printf("  nothing shown; ranked first %.2f alike, evidence %.1f, stretch %zu, lead %.1f (asked %.1f): %s\n",
+                      best->similarity, best->evidence, best->longestMiss, NearMatchLead(o.ranked),
+                      kNearMatchLead - kNearMatchLeadSlope * best->similarity, excerpt(best->entry).c_str());
         }
         if (rival) {
           std::printf("  its rival (%.2f alike, evidence %.1f): %s\n", rival->similarity, rival->evidence,

@@ -5,6 +5,37 @@
 
 namespace yz {
 
+namespace {
+
+// Whether the entry holds the best's words, and so counts and shows with it.
+bool WithBest(const NearMatch& m, const NearMatch& best) { return m.entry == best.entry || m.sameWords; }
+
+// The lead of ranked[0] over the others, none of which reads a number as
+// another.
+double Lead(const std::vector<NearMatch>& ranked, const NearMatchRule& rule) {
+  const NearMatch& best = ranked.front();
+  const auto evidence = [&](const NearMatch& m) { return m.evidence + (m.answersOption ? rule.optionEvidence : 0); };
+  // Entries that answer as the best does stand with it too, but show only
+  // when they hold its words: the best shows their answer. The lead is
+  // over the rest together, and over the bank's own language (evidence 0:
+  // a line no entry explains better): a query that comes as close to
+  // several entries of other words is less likely the best's than one
+  // that comes that close to one.
+  double others = std::exp(-evidence(best));  // their likelihood, as a share of the best's
+  for (const NearMatch& m : ranked) {
+    if (!WithBest(m, best) && !m.sameAnswer) others += std::exp(evidence(m) - evidence(best));
+  }
+  return -std::log(others);
+}
+
+}  // namespace
+
+double NearMatchLead(const std::vector<NearMatch>& ranked, const NearMatchRule& rule) {
+  std::vector<NearMatch> counted = ranked;
+  std::erase_if(counted, [](const NearMatch& m) { return m.numbersDiffer; });
+  return counted.empty() ? 0 : Lead(counted, rule);
+}
+
 std::vector<NearMatch> ShownNearMatches(std::vector<NearMatch> ranked, const NearMatchRule& rule) {
   // An entry that reads a number of the query as another is never shown,
   // nor does it stand against the others.
@@ -13,27 +44,14 @@ std::vector<NearMatch> ShownNearMatches(std::vector<NearMatch> ranked, const Nea
   // The best leads over the entries whose words differ from its own; those
   // that hold its words count with it, and show with it.
   const NearMatch best = ranked.front();
-  const auto withBest = [&](const NearMatch& m) { return m.entry == best.entry || m.sameWords; };
-  // Entries that answer as the best does stand with it too, but show only
-  // when they hold its words: the best shows their answer.
-  const auto answersWithBest = [&](const NearMatch& m) { return withBest(m) || m.sameAnswer; };
-  const auto evidence = [&](const NearMatch& m) { return m.evidence + (m.answersOption ? rule.optionEvidence : 0); };
-  // The lead is over all of them together, and over the bank's own
-  // language (evidence 0: a line no entry explains better): a query that
-  // comes as close to several entries of other words is less likely the
-  // best's than one that comes that close to one.
-  double others = std::exp(-evidence(best));  // their likelihood, as a share of the best's
-  for (const NearMatch& m : ranked) {
-    if (!answersWithBest(m)) others += std::exp(evidence(m) - evidence(best));
-  }
-  const double lead = -std::log(others);
+  const double lead = Lead(ranked, rule);
   const bool bestLeads =
       best.similarity >= rule.least &&
       ((best.longestMiss <= rule.longestMiss && lead >= rule.lead - rule.leadSlope * best.similarity) ||
        (best.longestMiss <= rule.clearLongestMiss && lead >= rule.clearLead));
   std::erase_if(ranked, [&](const NearMatch& m) {
     const bool alike = m.similarity >= rule.alike && m.longestMiss <= rule.longestMiss;
-    return !alike && !(bestLeads && withBest(m));
+    return !alike && !(bestLeads && WithBest(m, best));
   });
   return ranked;
 }

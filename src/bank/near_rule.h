@@ -65,4 +65,10 @@ struct NearMatchRule {
 // The ranked matches (best first) that the rule shows, best first.
 std::vector<NearMatch> ShownNearMatches(std::vector<NearMatch> ranked, const NearMatchRule& rule = {});
 
+// The best ranked match's lead, in nats, as the rule weighs it: over all
+// entries of other words together (those that answer as it does stand
+// with it) and the bank's own language. Entries that read a number as
+// another count for nothing; with nothing else ranked, 0.
+double NearMatchLead(const std::vector<NearMatch>& ranked, const NearMatchRule& rule = {});
+
 }  // namespace yz

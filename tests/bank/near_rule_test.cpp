@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace yz {
@@ -75,6 +76,17 @@ TEST(NearRuleTest, Table) {
       {"a clear lead below least", {[] { NearMatch m = M(3, 0.2, 40); m.longestMiss = 3; return m; }()}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Shown(c.ranked), c.shown) << c.name;
+}
+
+TEST(NearRuleTest, TheLeadIsOverTheRivalsTogetherAndTheBanksLanguage) {
+  EXPECT_NEAR(NearMatchLead({M(3, 0.6, 20), M(5, 0.4, 13)}), 7.0, 1e-3);
+  EXPECT_NEAR(NearMatchLead({M(3, 0.6, 20), M(5, 0.4, 13), M(6, 0.4, 13)}), 7.0 - std::log(2.0), 1e-3);
+  // Alone, the best leads by what it explains better than the bank's language.
+  EXPECT_NEAR(NearMatchLead({M(3, 0.6, 5)}), 5.0, 1e-9);
+  NearMatch otherNumber = M(3, 0.9, 30);
+  otherNumber.numbersDiffer = true;
+  EXPECT_NEAR(NearMatchLead({otherNumber, M(5, 0.6, 20)}), 20.0, 1e-6);
+  EXPECT_EQ(NearMatchLead({}), 0.0);
 }
 
 TEST(NearRuleTest, TheThresholdsCanBeVaried) {
