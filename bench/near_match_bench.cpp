@@ -741,7 +741,7 @@ void PrintMisses(const Run& run, size_t perKind) {
         if (best) {
           std::printf("  nothing shown; ranked first %.2f alike, evidence %.1f, stretch %zu, lead %.1f (asked %.1f): %s\n",
                       best->similarity, best->evidence, best->longestMiss, NearMatchLead(o.ranked),
-                      kNearMatchLead - kNearMatchLeadSlope * best->similarity, excerpt(best->entry).c_str());
+                      NearMatchRule{}.LeadAsked(best->similarity), excerpt(best->entry).c_str());
         }
         if (rival) {
           std::printf("  its rival (%.2f alike, evidence %.1f): %s\n", rival->similarity, rival->evidence,

@@ -65,11 +65,10 @@ std::vector<ComparableUnit> LikelyShown(ComparableUnit read) {
 // 万 and after no digit (一百八十四 is 百八十四, 一百一十七 is 一百十七).
 bool OptionalOne(const std::vector<ComparableUnit>& units, size_t k) {
   constexpr ComparableUnit kOne = 0xD2BB;
-  constexpr ComparableUnit kPlaces[] = {0xCAAE, 0xB0D9, 0xC7A7, 0xCDF2};  // 十百千万
-  if (units[k] != kOne || k + 1 >= units.size()) return false;
-  if (std::find(std::begin(kPlaces), std::end(kPlaces), units[k + 1]) == std::end(kPlaces)) return false;
-  return k == 0 || !IsNumeral(units[k - 1]) ||
-         std::find(std::begin(kPlaces), std::end(kPlaces), units[k - 1]) != std::end(kPlaces);
+  // 十, 百, 千 and 万.
+  const auto isPlace = [](ComparableUnit u) { return u == 0xCAAE || u == 0xB0D9 || u == 0xC7A7 || u == 0xCDF2; };
+  if (units[k] != kOne || k + 1 >= units.size() || !isPlace(units[k + 1])) return false;
+  return k == 0 || !IsNumeral(units[k - 1]) || isPlace(units[k - 1]);
 }
 
 }  // namespace

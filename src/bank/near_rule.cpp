@@ -10,10 +10,13 @@ namespace {
 // Whether the entry holds the best's words, and so counts and shows with it.
 bool WithBest(const NearMatch& m, const NearMatch& best) { return m.entry == best.entry || m.sameWords; }
 
-// The lead of ranked[0] over the others, none of which reads a number as
-// another.
-double Lead(const std::vector<NearMatch>& ranked, const NearMatchRule& rule) {
-  const NearMatch& best = ranked.front();
+}  // namespace
+
+double NearMatchLead(const std::vector<NearMatch>& ranked, const NearMatchRule& rule) {
+  const auto readsNoOtherNumber = [](const NearMatch& m) { return !m.numbersDiffer; };
+  const auto first = std::find_if(ranked.begin(), ranked.end(), readsNoOtherNumber);
+  if (first == ranked.end()) return 0;
+  const NearMatch& best = *first;
   const auto evidence = [&](const NearMatch& m) { return m.evidence + (m.answersOption ? rule.optionEvidence : 0); };
   // Entries that answer as the best does stand with it too, but show only
   // when they hold its words: the best shows their answer. The lead is
@@ -23,17 +26,11 @@ double Lead(const std::vector<NearMatch>& ranked, const NearMatchRule& rule) {
   // that comes that close to one.
   double others = std::exp(-evidence(best));  // their likelihood, as a share of the best's
   for (const NearMatch& m : ranked) {
-    if (!WithBest(m, best) && !m.sameAnswer) others += std::exp(evidence(m) - evidence(best));
+    if (readsNoOtherNumber(m) && !WithBest(m, best) && !m.sameAnswer) {
+      others += std::exp(evidence(m) - evidence(best));
+    }
   }
   return -std::log(others);
-}
-
-}  // namespace
-
-double NearMatchLead(const std::vector<NearMatch>& ranked, const NearMatchRule& rule) {
-  std::vector<NearMatch> counted = ranked;
-  std::erase_if(counted, [](const NearMatch& m) { return m.numbersDiffer; });
-  return counted.empty() ? 0 : Lead(counted, rule);
 }
 
 std::vector<NearMatch> ShownNearMatches(std::vector<NearMatch> ranked, const NearMatchRule& rule) {
@@ -44,10 +41,10 @@ std::vector<NearMatch> ShownNearMatches(std::vector<NearMatch> ranked, const Nea
   // The best leads over the entries whose words differ from its own; those
   // that hold its words count with it, and show with it.
   const NearMatch best = ranked.front();
-  const double lead = Lead(ranked, rule);
+  const double lead = NearMatchLead(ranked, rule);
   const bool bestLeads =
       best.similarity >= rule.least &&
-      ((best.longestMiss <= rule.longestMiss && lead >= rule.lead - rule.leadSlope * best.similarity) ||
+      ((best.longestMiss <= rule.longestMiss && lead >= rule.LeadAsked(best.similarity)) ||
        (best.longestMiss <= rule.clearLongestMiss && lead >= rule.clearLead));
   std::erase_if(ranked, [&](const NearMatch& m) {
     const bool alike = m.similarity >= rule.alike && m.longestMiss <= rule.longestMiss;

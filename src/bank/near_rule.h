@@ -2,8 +2,9 @@
 // query as another number are never shown: they are other questions. Of
 // the rest, the best is shown, with every entry that holds the same words,
 // when it explains the query clearly better than all entries of other words
-// together and the bank's own language (by its lead, in nats; an entry that answers as it does, as a poem and the
-// question asked about it do, does not stand against it, and an entry whose
+// together and the bank's own language (by its lead, in nats; an entry that
+// answers as it does, as a poem and the question asked about it do, does
+// not stand against it, and an entry whose
 // answer is one of the options read with the query counts
 // kNearMatchOptionEvidence more) and the query's unexplained characters are
 // scattered, as misreadings are, rather than a stretch of other words. The
@@ -60,6 +61,9 @@ struct NearMatchRule {
   double clearLead = kNearMatchClearLead;
   size_t clearLongestMiss = kNearMatchClearLongestMiss;
   double optionEvidence = kNearMatchOptionEvidence;
+
+  // The lead asked of a best entry this alike, unless it leads clearly.
+  double LeadAsked(double similarity) const { return lead - leadSlope * similarity; }
 };
 
 // The ranked matches (best first) that the rule shows, best first.
