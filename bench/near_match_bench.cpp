@@ -521,6 +521,9 @@ struct Run {
   std::vector<Outcome> outcomes;
   std::vector<double> rankMs, exactMs;
   size_t checked = 0, differing = 0;  // against SearchWithNearMatches itself
+  // Whether each query comes as close to an entry of other words as to its
+  // own line (Ambiguous), once asked.
+  mutable std::vector<bool> ambiguous;
 };
 
 // Edits (substitutions, insertions, deletions) from the query to the best
@@ -679,6 +682,14 @@ bool Ambiguous(const Run& run, size_t q) {
   return false;
 }
 
+// Ambiguous for each query, worked out once per run.
+bool AmbiguousQuery(const Run& run, size_t q) {
+  if (run.ambiguous.empty()) {
+    for (size_t k = 0; k < run.outcomes.size(); ++k) run.ambiguous.push_back(Ambiguous(run, k));
+  }
+  return run.ambiguous[q];
+}
+
 std::string Cause(const Run& run, size_t q) {
   const Query& query = run.suite->queries[q];
   const Outcome& o = run.outcomes[q];
@@ -739,9 +750,10 @@ void PrintMisses(const Run& run, size_t perKind) {
           }
         }
         if (best) {
-          std::printf("  nothing shown; ranked first %.2f alike, evidence %.1f, stretch %zu, lead %.1f (asked %.1f): %s\n",
-                      best->similarity, best->evidence, best->longestMiss, NearMatchLead(o.ranked),
-                      NearMatchRule{}.LeadAsked(best->similarity), excerpt(best->entry).c_str());
+          std::printf("  nothing shown; ranked first %.2f alike, evidence %.1f, stretch %zu, misread %zu, lead %.1f "
+                      "(asked %.1f): %s\n",
+                      best->similarity, best->evidence, best->longestMiss, best->misreads, NearMatchLead(o.ranked),
+                      NearMatchRule{}.LeadAsked(*best), excerpt(best->entry).c_str());
         }
         if (rival) {
           std::printf("  its rival (%.2f alike, evidence %.1f): %s\n", rival->similarity, rival->evidence,
@@ -816,7 +828,7 @@ void PrintRun(const Run& run) {
   for (size_t q = 0; q < run.outcomes.size(); ++q) {
     if (!Missed(run, q)) continue;
     ++causes[Cause(run, q)][suite.queries[q].kind];
-    ambiguous[suite.queries[q].kind] += Ambiguous(run, q);
+    ambiguous[suite.queries[q].kind] += AmbiguousQuery(run, q);
   }
   std::printf("misses by cause (OCR first, OCR middle, 1 misread, 2 misread, dropped, inserted, punctuation, number, "
               "middle+no., OCR absent, absent):\n");
@@ -837,10 +849,10 @@ void PrintSweep(const std::vector<const Run*>& runs) {
               "alike %.2f)\n", kNearMatchLongestMiss, kNearMatchLeast, kNearMatchLead, kNearMatchLeadSlope,
               kNearMatchAlike);
   std::printf("per bank: absent lines that show something %% / OCR-read lines right first %% / misread by the "
-              "engine right first %% / worst synthetic kind right first %%\n");
+              "engine right first %% / worst synthetic kind right first %% / the same but 2 misread %%\n");
   std::printf("%2s %5s %4s %4s %5s", "st", "least", "lead", "slop", "alike");
   for (const auto& run : runs) {
-    std::printf(" | %-9s %4zuk        ", run->suite->name.substr(0, 9).c_str(), run->size / 1000);
+    std::printf(" | %-9s %4zuk              ", run->suite->name.substr(0, 9).c_str(), run->size / 1000);
   }
   std::printf("\n");
   // Around the values chosen: the stretch, the least similarity, and the
@@ -865,7 +877,7 @@ void PrintSweep(const std::vector<const Run*>& runs) {
     for (const auto& run : runs) {
       const Tallies t = Count(*run, rule);
       Tally absent, read, misread;
-      double worst = 100;
+      double worst = 100, worstButTwo = 100;
       for (int kind = 0; kind < kKinds; ++kind) {
         const Tally& k = t.all[kind];
         if (IsAbsent(kind)) {
@@ -878,10 +890,11 @@ void PrintSweep(const std::vector<const Run*>& runs) {
           misread.right += t.readWrong[kind].right;
         } else if (k.queries) {
           worst = std::min(worst, k.Share(k.right));
+          if (kind != kTwoMisread) worstButTwo = std::min(worstButTwo, k.Share(k.right));
         }
       }
-      std::printf(" | %4.1f/%4.1f/%4.1f/%4.1f", absent.Share(absent.shows), read.Share(read.right),
-                  misread.Share(misread.right), worst);
+      std::printf(" | %4.1f/%4.1f/%4.1f/%4.1f/%4.1f", absent.Share(absent.shows), read.Share(read.right),
+                  misread.Share(misread.right), worst, worstButTwo);
     }
     std::printf("\n");
   };
@@ -889,11 +902,23 @@ void PrintSweep(const std::vector<const Run*>& runs) {
     std::printf("%2zu %5.2f %4.1f %4.1f %5.2f", c.stretch, c.least, c.lead, c.slope, c.alike);
     printFigures({.alike = c.alike, .least = c.least, .lead = c.lead, .leadSlope = c.slope, .longestMiss = c.stretch});
   }
+  // How much less lead an entry whose words the query holds whole asks, at
+  // a few leads.
+  std::printf("\n== the lead spared when no character is read as another, swept (now %.1f nats), the rest as "
+              "chosen\n%6s %4s %4s", kNearMatchWholeWordsRelief, "spared", "lead", "slop");
+  for (const auto& run : runs) std::printf(" | %-9s %4zuk              ", run->suite->name.substr(0, 9).c_str(), run->size / 1000);
+  std::printf("\n");
+  for (const auto& [lead, slope] : {std::pair{14.0, 12.0}, std::pair{16.0, 12.0}, std::pair{18.0, 15.0}}) {
+    for (const double spared : {0.0, 1.0, 2.0, 3.0, 4.0, 6.0}) {
+      std::printf("%6.1f %4.1f %4.1f", spared, lead, slope);
+      printFigures({.lead = lead, .leadSlope = slope, .wholeWordsRelief = spared});
+    }
+  }
   // The lead at which a longer stretch may go unexplained, and how long, at
   // the values chosen for the rest ("none": no such lead).
   std::printf("\n== the clear lead, swept (now %.0f nats, stretch %zu), the rest as chosen\n%10s %2s",
               kNearMatchClearLead, kNearMatchClearLongestMiss, "clear lead", "st");
-  for (const auto& run : runs) std::printf(" | %-9s %4zuk        ", run->suite->name.substr(0, 9).c_str(), run->size / 1000);
+  for (const auto& run : runs) std::printf(" | %-9s %4zuk              ", run->suite->name.substr(0, 9).c_str(), run->size / 1000);
   std::printf("\n");
   for (const double clear : {1e9, 12.0, 15.0, 18.0, 20.0, 25.0}) {
     for (const size_t stretch : {3, 4, 6}) {
@@ -945,6 +970,18 @@ void PrintTargets(const std::vector<const Run*>& runs) {
     const Tally k = sum(Count(r), wrong, {kOcrFirst, kOcrMiddle});
     return k.Share(k.right);
   }, [](const Run&, double v) { return v >= 90; });
+  // The same over the queries nearer, in edits, to their own line than to
+  // any entry of other words: those as close to another no rule can answer
+  // for sure.
+  const auto decidable = [](const Run& r, int kind) {
+    Tally k;
+    for (size_t q = 0; q < r.outcomes.size(); ++q) {
+      if (r.suite->queries[q].kind != kind || AmbiguousQuery(r, q)) continue;
+      ++k.queries;
+      k.right += ShownBy(r.outcomes[q], NearMatchRule{}).hit;
+    }
+    return k.Share(k.right);
+  };
   line("worst synthetic kind right first, % (>= 95)", [&](const Run& r) {
     const Tallies t = Count(r);
     double worst = 100;
@@ -953,10 +990,19 @@ void PrintTargets(const std::vector<const Run*>& runs) {
     }
     return worst;
   }, [](const Run&, double v) { return v >= 95; });
+  line("  the same, of lines nearest their own entry, %", [&](const Run& r) {
+    double worst = 100;
+    for (int kind = kOneMisread; kind <= kMiddleNumbered; ++kind) {
+      if (kind != kTwoMisread) worst = std::min(worst, decidable(r, kind));
+    }
+    return worst;
+  }, [](const Run&, double v) { return v >= 95; });
   line("2 misread right first, % (>= 90)", [&](const Run& r) {
     const Tally k = Count(r).all[kTwoMisread];
     return k.Share(k.right);
   }, [](const Run&, double v) { return v >= 90; });
+  line("  the same, of lines nearest their own entry, %", [&](const Run& r) { return decidable(r, kTwoMisread); },
+       [](const Run&, double v) { return v >= 90; });
   line("absent lines showing nothing, % (>= 95)", [&](const Run& r) {
     const Tally k = sum(Count(r), all, {kOcrAbsent, kAbsent});
     return 100 - k.Share(k.shows);
@@ -1032,7 +1078,7 @@ void Dump(const std::vector<const Run*>& runs, const char* path) {
       char line[256];
       std::snprintf(line, sizeof line, "%s\t%zu\t%s\t%d\t%d\t%d\t%d\t%.4f\t%.3f\t%.3f\t%d\t%d\t%d\t%zu\t%zu",
                     run->suite->name.c_str(), run->size, kKindNames[query.kind], query.readWrong, o.nearSearched,
-                    o.exactFirst >= 0, o.exactHit, similarity, evidence, evidence - next, hit, any, Ambiguous(*run, q), longestMiss, queryUnits);
+                    o.exactFirst >= 0, o.exactHit, similarity, evidence, evidence - next, hit, any, AmbiguousQuery(*run, q), longestMiss, queryUnits);
       out += line;
       size_t rivals = 0;
       for (size_t k = bestAt + 1; k < o.ranked.size() && rivals < 3 && any; ++k) {

@@ -149,6 +149,9 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
     std::uint32_t from = 0, queryFrom = 0;
     bool differs = false;
     std::uint16_t miss = 0, longestMiss = 0;  // query units unmatched in a row: now, and the most
+    // Query units read as another unit of the entry, and those read as
+    // another, added or lost.
+    std::uint16_t misreads = 0, edits = 0;
   };
   const auto lost = static_cast<float>(std::log(kLost));
   std::vector<Cell> column(query.size() + 1);  // the cells ending at the previous entry unit
@@ -163,7 +166,7 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
     const auto here = static_cast<std::uint32_t>(j);
     // Starting here passes over the entry's first j units.
     const float start = -StartCost(j, number);
-    Cell diagonal{start, here, 0, false, 0, 0};  // column[i - 1] before this unit
+    Cell diagonal{start, here, 0, false, 0, 0, 0, 0};  // column[i - 1] before this unit
     Cell above = diagonal;                 // and after it
     for (size_t i = 1; i <= query.size(); ++i) {
       const bool match = query[i - 1] == unit;
@@ -179,17 +182,20 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
       }
       const bool otherNumber = !match && numeral && IsNumeral(query[i - 1]);
       const auto fresh = static_cast<std::uint32_t>(i - 1);
-      Cell cell{start, here, fresh, false, 0, 0};
-      // missed: whether the step leaves query unit i unmatched.
-      const auto consider = [&](float score, const Cell& from, bool differs, int missed) {
+      Cell cell{start, here, fresh, false, 0, 0, 0, 0};
+      // missed: whether the step leaves query unit i unmatched (-1: it
+      // passes over an entry unit); misread: whether it reads it as another.
+      const auto consider = [&](float score, const Cell& from, bool differs, int missed, bool misread = false) {
         if (score <= cell.score) return;
         const auto miss = static_cast<std::uint16_t>(missed < 0 ? from.miss : missed ? from.miss + 1 : 0);
-        cell = {score, from.from, from.queryFrom, from.differs || differs, miss, std::max(from.longestMiss, miss)};
+        cell = {score, from.from, from.queryFrom, from.differs || differs, miss, std::max(from.longestMiss, miss),
+                static_cast<std::uint16_t>(from.misreads + misread),
+                static_cast<std::uint16_t>(from.edits + (missed != 0))};
       };
       if (diagonal.score > start) {
-        consider(diagonal.score + step, diagonal, otherNumber, !explained);
+        consider(diagonal.score + step, diagonal, otherNumber, !explained, !explained);
       } else {
-        consider(start + step, {start, here, fresh, false, 0, 0}, otherNumber, !explained);
+        consider(start + step, {start, here, fresh, false, 0, 0, 0, 0}, otherNumber, !explained, !explained);
       }
       // A number longer or shorter by a numeral differs too (二十一 for
       // 二十); a numeral where the other holds no number is a character
@@ -205,7 +211,8 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
       if (cell.score > best) {
         best = cell.score;
         alignment = {.evidence = cell.score, .from = cell.from, .to = j + 1, .queryFrom = cell.queryFrom,
-                     .queryTo = i, .numbersDiffer = cell.differs, .longestMiss = cell.longestMiss};
+                     .queryTo = i, .numbersDiffer = cell.differs, .longestMiss = cell.longestMiss,
+                     .misreads = cell.misreads, .edits = cell.edits};
       }
     }
   }
@@ -214,9 +221,13 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
   const auto otherNumbers = [&](size_t q, size_t e) {
     return IsNumeral(query[q]) && IsNumeral(entry[e]) && query[q] != entry[e];
   };
-  // What lies outside the alignment is unmatched as well.
+  // What lies outside the alignment is unmatched as well, and read as
+  // other characters where the entry goes on there.
   alignment.longestMiss =
       std::max({alignment.longestMiss, alignment.queryFrom, query.size() - alignment.queryTo});
+  if (alignment.from > number) alignment.misreads += alignment.queryFrom;
+  if (alignment.to < entry.size()) alignment.misreads += query.size() - alignment.queryTo;
+  alignment.edits += alignment.queryFrom + query.size() - alignment.queryTo;
   if (best > 0) {
     if (alignment.queryTo < query.size() && alignment.to < entry.size() && otherNumbers(alignment.queryTo, alignment.to)) {
       alignment.numbersDiffer = true;
@@ -285,7 +296,9 @@ std::optional<std::vector<NearMatch>> NearMatchIndex::Rank(const BankSnapshot& b
                       .similarity = scores.total > 0 ? std::min(1.0, alike / scores.total) : 0.0,
                       .evidence = evidence,
                       .numbersDiffer = alignments[k].numbersDiffer,
-                      .longestMiss = alignments[k].longestMiss});
+                      .longestMiss = alignments[k].longestMiss,
+                      .misreads = alignments[k].misreads,
+                      .edits = alignments[k].edits});
   }
   std::sort(ranked.begin(), ranked.end(), [&](const NearMatch& a, const NearMatch& b) {
     if (a.similarity != b.similarity) return a.similarity > b.similarity;

@@ -50,6 +50,16 @@ struct NearMatch {
   // entry does not hold there: misreadings are scattered, another question's
   // words come together.
   size_t longestMiss = 0;
+  // How many of the query's units the alignment reads as other characters
+  // of the entry (a look-alike that gains aside), those left at the query's
+  // ends included where the entry goes on. With none, the entry's words
+  // stand whole in the query, with characters added or lost: an engine adds
+  // a stray character now and then, while another question's words differ
+  // by other characters.
+  size_t misreads = 0;
+  // How many edits the alignment makes: those misreads, the query's units
+  // added, and the entry's lost.
+  size_t edits = 0;
   // Whether the entry's answer is one of the options read with the query.
   bool answersOption = false;
 };
@@ -96,6 +106,7 @@ class NearMatchIndex {
     size_t queryFrom = 0, queryTo = 0;  // in the query
     bool numbersDiffer = false;
     size_t longestMiss = 0;
+    size_t misreads = 0, edits = 0;
   };
   Alignment Align(const std::vector<ComparableUnit>& query, const QueryScores& scores,
                   const std::vector<ComparableUnit>& entry) const;

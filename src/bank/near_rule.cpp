@@ -44,7 +44,7 @@ std::vector<NearMatch> ShownNearMatches(std::vector<NearMatch> ranked, const Nea
   const double lead = NearMatchLead(ranked, rule);
   const bool bestLeads =
       best.similarity >= rule.least &&
-      ((best.longestMiss <= rule.longestMiss && lead >= rule.LeadAsked(best.similarity)) ||
+      ((best.longestMiss <= rule.longestMiss && lead >= rule.LeadAsked(best)) ||
        (best.longestMiss <= rule.clearLongestMiss && lead >= rule.clearLead));
   std::erase_if(ranked, [&](const NearMatch& m) {
     const bool alike = m.similarity >= rule.alike && m.longestMiss <= rule.longestMiss;

@@ -9,7 +9,11 @@
 // kNearMatchOptionEvidence more) and the query's unexplained characters are
 // scattered, as misreadings are, rather than a stretch of other words. The
 // lead asked for falls as the best entry grows alike: a query read with many
-// misreadings must stand out further. A best entry that leads by a wide
+// misreadings must stand out further. It falls too when the query holds the
+// best entry's words whole but for one character added or lost: an engine
+// adds a stray character or loses a thin one now and then, while a question
+// not in the bank differs from its neighbours by other words, read where
+// theirs stand. A best entry that leads by a wide
 // margin (kNearMatchClearLead nats) may leave a longer stretch unexplained:
 // a real engine misreads several characters in a row now and then, at a
 // line's end most of all. An entry at least kNearMatchAlike alike
@@ -46,6 +50,11 @@ inline constexpr size_t kNearMatchLongestMiss = 2;
 inline constexpr double kNearMatchClearLead = 18.0;
 inline constexpr size_t kNearMatchClearLongestMiss = 4;
 
+// How much less lead (nats) a best entry asks when the query holds its
+// words whole but for one character added or lost, none read as another
+// (NearMatch::misreads and edits). Two added are a word of the query's own.
+inline constexpr double kNearMatchWholeWordsRelief = 4.0;
+
 // What an entry gains, in nats, when its answer is one of the options read
 // with the query: a question framed with its options is likelier the one
 // whose answer the player sees among them.
@@ -61,9 +70,12 @@ struct NearMatchRule {
   double clearLead = kNearMatchClearLead;
   size_t clearLongestMiss = kNearMatchClearLongestMiss;
   double optionEvidence = kNearMatchOptionEvidence;
+  double wholeWordsRelief = kNearMatchWholeWordsRelief;
 
-  // The lead asked of a best entry this alike, unless it leads clearly.
-  double LeadAsked(double similarity) const { return lead - leadSlope * similarity; }
+  // The lead asked of this best entry, unless it leads clearly.
+  double LeadAsked(const NearMatch& best) const {
+    return lead - leadSlope * best.similarity - (best.misreads == 0 && best.edits <= 1 ? wholeWordsRelief : 0.0);
+  }
 };
 
 // The ranked matches (best first) that the rule shows, best first.

@@ -105,6 +105,9 @@ TEST(SearchWithNearMatchesTest, RepeatsNumbersAndNumberedMiddleLines) {
       "代牛言\r\n刘叉\r\n渴饮颍水流，饿喘吴门月。\r\n黄金如可种，我力终不竭。\r\n",  // the poem it asks about
       "“海内存知己”的下一句是什么？ 答案：天涯若比邻\r\n",
       "偈颂一百一十七首其三七\r\n释绍昙\r\n正月一，是新年。\r\n",
+      "一周又称什么？ 答案：一星期\r\n",
+      "两周又称什么？ 答案：半个月\r\n",                   // a template, one character apart
+      "一年又称什么？ 答案：一载\r\n",
   };
   std::string plain = GenerateBankText(20000);
   // Questions on one template, as real banks hold them by the thousand: its
@@ -146,6 +149,9 @@ TEST(SearchWithNearMatchesTest, RepeatsNumbersAndNumberedMiddleLines) {
       // 偈 and 颂 as an engine reads them now and then: look-alikes tell the
       // title from the one that shares its words but those two.
       {"two look-alikes misread show their own", "偶颁八十七首其九", {8}},
+      // A stray character added leaves the entry's words whole, as another
+      // question's words are not.
+      {"a character added beside a template's other questions", "一对周又称什么？", {14}},
   };
   for (const Case& c : cases) {
     const auto found = SearchWithNearMatches(*bank, c.query);

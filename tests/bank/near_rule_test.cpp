@@ -18,8 +18,16 @@ Entries Shown(std::vector<NearMatch> ranked) {
   return entries;
 }
 
+// A near match with one character read as another, as most are.
 NearMatch M(size_t entry, double similarity, double evidence) {
-  return {.entry = entry, .similarity = similarity, .evidence = evidence};
+  return {.entry = entry, .similarity = similarity, .evidence = evidence, .misreads = 1, .edits = 1};
+}
+
+// The same with `added` characters added or lost and none read as another.
+NearMatch Whole(NearMatch m, size_t added) {
+  m.misreads = 0;
+  m.edits = added;
+  return m;
 }
 
 TEST(NearRuleTest, Table) {
@@ -73,6 +81,11 @@ TEST(NearRuleTest, Table) {
       {"a lead just short, the rival's answer among the options too",
        {answering(M(3, 0.6, 20)), answering(M(5, 0.4, 13.3))}, {}},
       {"a lead the rival's answer among the options takes away", {M(3, 0.6, 20), answering(M(5, 0.4, 12.9))}, {}},
+      // A query that holds the entry's words whole, with one character
+      // added or lost, asks kNearMatchWholeWordsRelief less (6.8 - 4 at 0.6).
+      {"one character added, none read as another", {Whole(M(3, 0.6, 20), 1), M(5, 0.4, 16)}, {3}},
+      {"the same lead with a character read as another", {M(3, 0.6, 20), M(5, 0.4, 16)}, {}},
+      {"the same lead with two characters added", {Whole(M(3, 0.6, 20), 2), M(5, 0.4, 16)}, {}},
       {"a clear lead below least", {[] { NearMatch m = M(3, 0.2, 40); m.longestMiss = 3; return m; }()}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Shown(c.ranked), c.shown) << c.name;
