@@ -733,9 +733,16 @@ void PrintMisses(const Run& run, size_t perKind) {
       std::printf("[%s] %s\n  query: %s\n  line:  %s\n", kKindNames[kind], Cause(run, q).c_str(),
                   ShownUtf8(query.text).c_str(), ShownUtf8(query.clean).c_str());
       const long first = ShownBy(o, NearMatchRule{}).first;
-      if (first >= 0) {
-        const double similarity = o.exactFirst >= 0 ? 1.0 : o.ranked[0].similarity;
-        std::printf("  shown first (%.2f): %s\n", similarity, excerpt(static_cast<size_t>(first)).c_str());
+      if (first >= 0 && o.exactFirst >= 0) {
+        std::printf("  found by the exact search: %s\n", excerpt(static_cast<size_t>(first)).c_str());
+      } else if (first >= 0) {
+        // The entry shown, and the lead of the best as the rule weighs it.
+        const auto entry = static_cast<size_t>(first);
+        const NearMatch& shown =
+            *std::find_if(o.ranked.begin(), o.ranked.end(), [&](const NearMatch& m) { return m.entry == entry; });
+        std::printf("  shown first (%.2f alike, misread %zu of %zu edits, lead %.1f, asked %.1f): %s\n",
+                    shown.similarity, shown.misreads, shown.edits, NearMatchLead(o.ranked),
+                    NearMatchRule{}.LeadAsked(shown), excerpt(entry).c_str());
       } else if (!o.ranked.empty()) {
         // The best ranked entry that reads no number as another, its lead as
         // the rule weighs it, and its closest rival of other words.

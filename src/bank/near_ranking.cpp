@@ -182,7 +182,10 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
       }
       const bool otherNumber = !match && numeral && IsNumeral(query[i - 1]);
       const auto fresh = static_cast<std::uint32_t>(i - 1);
-      Cell cell{start, here, fresh, false, 0, 0, 0, 0};
+      // Nothing better than to start here. An alignment that goes on from
+      // this cell starts with this pair, read as another, at the cost of
+      // starting one unit sooner.
+      Cell cell{start, here, fresh, false, 1, 1, 1, 1};
       // missed: whether the step leaves query unit i unmatched (-1: it
       // passes over an entry unit); misread: whether it reads it as another.
       const auto consider = [&](float score, const Cell& from, bool differs, int missed, bool misread = false) {
@@ -208,7 +211,10 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
                IsNumeral(query[i - 1]) && entryNumberHere && !OptionalOne(query, i - 1), 1);
       diagonal = column[i];
       column[i] = above = cell;
-      if (cell.score > best) {
+      // A unit that the alignment explains at no gain nor cost (一年's
+      // 年, 什么's 么) still lies within it.
+      const bool further = best > 0 && cell.score == best && cell.from == alignment.from && i > alignment.queryTo;
+      if (cell.score > best || further) {
         best = cell.score;
         alignment = {.evidence = cell.score, .from = cell.from, .to = j + 1, .queryFrom = cell.queryFrom,
                      .queryTo = i, .numbersDiffer = cell.differs, .longestMiss = cell.longestMiss,

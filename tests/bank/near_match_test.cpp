@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,6 +161,34 @@ TEST(SearchWithNearMatchesTest, RepeatsNumbersAndNumberedMiddleLines) {
     for (size_t entry : found->entries) shown.push_back(entry - first);
     EXPECT_EQ(shown, c.shown) << c.name;
     EXPECT_TRUE(found->text.starts_with(kNearMatchHeading) || c.shown.empty()) << c.name;
+  }
+}
+
+// What the rule asks of a best entry depends on how its match reads the
+// query: characters read as others, and all edits. A first character read
+// as another counts as any other, though the match starts past it.
+TEST(SearchWithNearMatchesTest, TheMatchCountsItsEdits) {
+  const std::string entry = "王之涣登鹳雀楼时望见黄河入海 答案：唐代";
+  const auto bank = BankSnapshot::FromPlainText(GenerateBankText(2000) + "#" + entry);
+  struct Case {
+    const char* name;
+    std::string query;
+    size_t misreads, edits;
+  } cases[] = {
+      {"the whole line", "王之涣登鹳雀楼时望见黄河入海", 0, 0},
+      {"the first character read as another", "玉之涣登鹳雀楼时望见黄河入海", 1, 1},
+      {"a middle character read as another", "王之涣登鹳雀楼时望贝黄河入海", 1, 1},
+      {"a character added", "王之涣登鹳雀楼了时望见黄河入海", 0, 1},
+      {"two characters added", "王之涣登鹳雀楼了时望见黄河吗入海", 0, 2},
+  };
+  for (const Case& c : cases) {
+    const auto ranked = bank->NearIndex().Rank(*bank, c.query);
+    ASSERT_TRUE(ranked) << c.name;
+    const auto match = std::find_if(ranked->begin(), ranked->end(),
+                                    [&](const NearMatch& m) { return m.entry == bank->size() - 1; });
+    ASSERT_NE(match, ranked->end()) << c.name;
+    EXPECT_EQ(match->misreads, c.misreads) << c.name;
+    EXPECT_EQ(match->edits, c.edits) << c.name;
   }
 }
 
