@@ -32,11 +32,19 @@ const ServiceError* KnownServiceError(const OcrOutcome& outcome) {
   return nullptr;
 }
 
+// Whether the engine read no text in the picture: a rectangle that shows no
+// question (moved, covered, off the screen) reads as nothing.
+bool ReadNothing(const OcrOutcome& outcome) {
+  return outcome.failure == OcrFailure::kNone && outcome.searchText.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
 }  // namespace
 
 std::string OcrOutcomeLabel(const OcrOutcome& outcome) {
   switch (outcome.failure) {
-    case OcrFailure::kNone: return "用时:" + std::to_string(outcome.seconds) + "秒";
+    case OcrFailure::kNone:
+      if (ReadNothing(outcome)) return "未识别到文字";
+      return "用时:" + std::to_string(outcome.seconds) + "秒";
     case OcrFailure::kCaptureFailed: return "截图失败";
     case OcrFailure::kPictureTooLarge: return "截图过大";
     case OcrFailure::kPictureTooSmall: return "截图过小";
@@ -56,9 +64,14 @@ std::string OcrOutcomeLabel(const OcrOutcome& outcome) {
 
 std::string OcrOutcomeDetail(const OcrOutcome& outcome) {
   const std::string failure = OcrFailureDetail(outcome);
+  // A failure says what failed; a reading of nothing names the engine too.
+  const auto named = [&](const char* engine) {
+    if (failure.empty()) return std::string(engine);
+    return ReadNothing(outcome) ? engine + std::string("：") + failure : failure;
+  };
   switch (outcome.reader) {
-    case OcrReader::kLocal: return failure.empty() ? "本地识别" : failure;
-    case OcrReader::kCloud: return failure.empty() ? "云端识别" : failure;
+    case OcrReader::kLocal: return named("本地识别");
+    case OcrReader::kCloud: return named("云端识别");
     case OcrReader::kCloudAfterLocalMissed:
       return "本地识别的文字在题库中没有找到，改由云端识别" + (failure.empty() ? std::string() : "：" + failure);
     case OcrReader::kCloudAfterLocalFailed:
@@ -71,7 +84,9 @@ std::string OcrOutcomeDetail(const OcrOutcome& outcome) {
 std::string OcrFailureDetail(const OcrOutcome& outcome) {
   const std::string& d = outcome.detail;
   switch (outcome.failure) {
-    case OcrFailure::kNone: return {};
+    case OcrFailure::kNone:
+      if (ReadNothing(outcome)) return "截图中没有识别出文字，请在截图配置中点测试截图，看范围是否框住了题目";
+      return {};
     case OcrFailure::kCaptureFailed: return "截图失败，请在截图配置中重新选取范围（" + d + "）";
     case OcrFailure::kPictureTooLarge: return "截图过大：边长不能超过4096像素（" + d + "）";
     case OcrFailure::kPictureTooSmall: return "截图过小：边长至少15像素（" + d + "）";

@@ -11,16 +11,16 @@ namespace yz {
 // What the label says from the press until the outcome replaces it.
 inline constexpr std::string_view kOcrRunningLabel = "识别中…";
 
-// "用时:3秒" for a recognition, else a few words on what failed; for the
-// service's common error codes their name ("今日次数已用完"), for the others
-// "错误N".
+// "用时:3秒" for a recognition, "未识别到文字" for one that read no text,
+// else a few words on what failed; for the service's common error codes
+// their name ("今日次数已用完"), for the others "错误N".
 std::string OcrOutcomeLabel(const OcrOutcome& outcome);
 // What the tool tip says more: which engine read the picture ("本地识别",
 // "云端识别", or for 自动's turn to the service both and why), and for a
 // failure the reason and what the service or the network said (for a service
 // error its code and message too).
 std::string OcrOutcomeDetail(const OcrOutcome& outcome);
-// The failure's part of that alone; empty for a recognition.
+// The failure's part of that alone; empty for a recognition that read text.
 std::string OcrFailureDetail(const OcrOutcome& outcome);
 
 }  // namespace yz

@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, TheElapsedLabelHoldsItsLongestTexts) {
   GetClientRect(label.hwnd(), &r);
   HDC dc = GetDC(label.hwnd());
   SelectObject(dc, reinterpret_cast<HFONT>(label.Send(WM_GETFONT)));
-  for (const wchar_t* text : {L"今日次数已用完", L"识别中…", L"错误216201", L"用时:100秒"}) {
+  for (const wchar_t* text : {L"今日次数已用完", L"未识别到文字", L"识别中…", L"错误216201", L"用时:100秒"}) {
     SIZE size{};
     GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
     EXPECT_LE(size.cx, r.right) << FromUtf16(std::u16string(text, text + wcslen(text)), CodePage::kGbk);

@@ -14,7 +14,12 @@ TEST(OcrOutcomeTextTest, LabelAndDetailOfEachOutcome) {
     std::string label, detail;
   } cases[] = {
       {{.failure = OcrFailure::kNone, .searchText = "问题", .seconds = 2}, "用时:2秒", "云端识别"},
-      {{.failure = OcrFailure::kNone, .seconds = 0}, "用时:0秒", "云端识别"},
+      {{.failure = OcrFailure::kNone, .searchText = "A", .seconds = 0}, "用时:0秒", "云端识别"},
+      // A rectangle that shows no question reads as nothing: no time as if it had worked.
+      {{.failure = OcrFailure::kNone, .searchText = "", .seconds = 1}, "未识别到文字",
+       "云端识别：截图中没有识别出文字，请在截图配置中点测试截图，看范围是否框住了题目"},
+      {{.failure = OcrFailure::kNone, .searchText = " \r\n", .reader = OcrReader::kLocal}, "未识别到文字",
+       "本地识别：截图中没有识别出文字，请在截图配置中点测试截图，看范围是否框住了题目"},
       {{.failure = OcrFailure::kCaptureFailed, .detail = "0x0"}, "截图失败", "截图失败，请在截图配置中重新选取范围（0x0）"},
       {{.failure = OcrFailure::kPictureTooLarge, .detail = "5000x10"}, "截图过大",
        "截图过大：边长不能超过4096像素（5000x10）"},
@@ -66,16 +71,22 @@ TEST(OcrOutcomeTextTest, TheToolTipNamesTheEngine) {
     OcrOutcome outcome;
     std::string label, detail;
   } cases[] = {
-      {"local", {.seconds = 0, .reader = OcrReader::kLocal}, "用时:0秒", "本地识别"},
-      {"cloud", {.seconds = 1, .reader = OcrReader::kCloud}, "用时:1秒", "云端识别"},
-      {"local, then the cloud", {.seconds = 1, .reader = OcrReader::kCloudAfterLocalMissed}, "用时:1秒",
+      {"local", {.searchText = "A", .seconds = 0, .reader = OcrReader::kLocal}, "用时:0秒", "本地识别"},
+      {"cloud", {.searchText = "A", .seconds = 1, .reader = OcrReader::kCloud}, "用时:1秒", "云端识别"},
+      {"local, then the cloud",
+       {.searchText = "A", .seconds = 1, .reader = OcrReader::kCloudAfterLocalMissed},
+       "用时:1秒",
        "本地识别的文字在题库中没有找到，改由云端识别"},
       {"no local engine, the cloud",
-       {.seconds = 1, .reader = OcrReader::kCloudAfterLocalFailed, .localFailure = "识别模型无法载入"}, "用时:1秒",
+       {.searchText = "A", .seconds = 1, .reader = OcrReader::kCloudAfterLocalFailed, .localFailure = "识别模型无法载入"},
+       "用时:1秒",
        "本地识别引擎未能启动（识别模型无法载入），改由云端识别"},
       {"local, then the cloud failed",
        {.failure = OcrFailure::kTimedOut, .reader = OcrReader::kCloudAfterLocalMissed}, "识别超时",
        "本地识别的文字在题库中没有找到，改由云端识别：识别服务没有按时回应"},
+      {"local, then the cloud, neither read text", {.reader = OcrReader::kCloudAfterLocalMissed}, "未识别到文字",
+       "本地识别的文字在题库中没有找到，改由云端识别："
+       "截图中没有识别出文字，请在截图配置中点测试截图，看范围是否框住了题目"},
       {"local capture failed", {.failure = OcrFailure::kCaptureFailed, .detail = "0x9", .reader = OcrReader::kLocal},
        "截图失败", "截图失败，请在截图配置中重新选取范围（0x9）"},
   };

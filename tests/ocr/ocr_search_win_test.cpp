@@ -110,6 +110,9 @@ class OcrSearchTest : public test::ServerTest {
     state_.bankPath = RunDirectory() + "\\sample\\库\\tk.txt";
     state_.ocrApiBase = server().BaseUrl();
     ASSERT_TRUE(app_->Load(60));
+    // Away from kQuestion: new windows cascade, and after a few tests the
+    // main window came to lie over the question the runs capture.
+    SetWindowPos(window_.window().hwnd(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Settings({.apiKey = "ak", .secretKey = "sk"});
     Reply(kTokenPath, kGoodToken);
     Reply(kWordsPath, kAnswerA);
@@ -275,7 +278,8 @@ TEST_F(OcrSearchTest, RecognitionReplies) {
   } cases[] = {
       {"three lines", R"({"words_result":[{"words":"A"},{"words":"B"},{"words":"C"}],"words_result_num":3})", "AB", ""},
       {"one line", kAnswerA, "A", ""},
-      {"no line", R"({"log_id": 1, "words_result_num": 0, "words_result": []})", "", ""},
+      // Nothing read: the box is emptied, and the label says so rather than a time.
+      {"no line", R"({"log_id": 1, "words_result_num": 0, "words_result": []})", "", "未识别到文字"},
       {"compact", R"({"words_result":[{"words":"x"},{"words":"y"}]})", "xy", ""},
       {"another member after words",
        R"({"words_result": [{"words": "A", "location": {"top": 1}}, {"words": "B"}]})", "AB", ""},
