@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numeric>
 #include <queue>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "bank/question_bank.h"
@@ -23,6 +26,39 @@ constexpr double kB = 0.3;
 // counts for, against the query's own.
 constexpr float kAlikeShare = 0.5f;
 
+// The most threads that build an index: more would ask more memory of a
+// 32-bit process (a tally a bucket each) for little more speed.
+constexpr size_t kMostIndexParts = 2;
+
+// Calls work on each part, all but the first on threads of their own, and
+// returns when all are done; what one throws is thrown here then. A part
+// whose thread cannot start is worked on here.
+template <typename Part, typename Work>
+void OnParts(std::vector<Part>& parts, const Work& work) {
+  std::vector<std::exception_ptr> failures(parts.size());
+  const auto run = [&](size_t p) {
+    try {
+      work(parts[p]);
+    } catch (...) {
+      failures[p] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(parts.size());
+  for (size_t p = 1; p < parts.size(); ++p) {
+    try {
+      threads.emplace_back(run, p);
+    } catch (const std::system_error&) {
+      run(p);
+    }
+  }
+  run(0);
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
 // BM25's inverse document frequency, never negative.
 double InverseFrequency(size_t entries, size_t holding) {
   return std::log(1.0 + (static_cast<double>(entries) - static_cast<double>(holding) + 0.5) /
@@ -36,7 +72,7 @@ size_t BigramIndex::Bucket(ComparableUnit first, ComparableUnit second) const {
   return (key * 0x9E3779B1u) >> (32 - bucketBits_);  // Fibonacci hashing: the top bits mix every key bit
 }
 
-BigramIndex::BigramIndex(const BankSnapshot& bank) {
+BigramIndex::BigramIndex(const BankSnapshot& bank, size_t parts) {
   const size_t n = bank.size();
   entries_ = n;
   // About two buckets per entry: few bigrams share one, and the bucket
@@ -52,13 +88,35 @@ BigramIndex::BigramIndex(const BankSnapshot& bank) {
   // entries come in order, so each bucket's postings do too. What the passes
   // keep for a bucket lies side by side: each bigram touches one place in
   // memory.
+  //
+  // The entries go in parts of consecutive entries, each counted and written
+  // on a thread of its own with tallies of its own: the bank's load ends
+  // that much sooner on a machine with cores to spare. A part's postings
+  // follow those of the parts before it in each bucket; the first one is the
+  // difference from the last of those.
   struct Tally {
-    std::uint32_t last = kNone;  // the last entry counted
-    std::uint32_t count = 0;     // entries holding the bucket
-    std::uint32_t bytes = 0;     // their gaps' bytes; in the second pass, where the next one goes
+    std::uint32_t last = kNone;   // the last entry counted
+    std::uint32_t count = 0;      // entries holding the bucket
+    std::uint32_t bytes = 0;      // their gaps' bytes but the first's; in the second pass, where the next one goes
+    std::uint32_t first = kNone;  // the first entry counted
   };
-  std::vector<Tally> tallies(buckets);
-  std::vector<std::uint32_t> lastCharacter(characterHolding_.size(), kNone);
+  struct Part {
+    size_t from = 0, to = 0;  // its entries
+    std::vector<Tally> tallies;
+    std::vector<std::uint32_t> characterHolding;
+    double units = 0;
+  };
+  if (parts == 0) {
+    // Parts of at least 16,384 entries: a thread costs more than a smaller one.
+    parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostIndexParts);
+    parts = std::clamp<size_t>(n / 16384, 1, parts);
+  }
+  parts = std::clamp<size_t>(parts, 1, std::max<size_t>(n, 1));
+  std::vector<Part> split(parts);
+  for (size_t p = 0; p < parts; ++p) {
+    split[p].from = n * p / parts;
+    split[p].to = n * (p + 1) / parts;
+  }
   // Calls bucket for each bigram of the entry, and unit for each unit when given.
   const auto forEachBigram = [&](size_t e, auto&& bucket, auto&& unit) {
     bool first = true;
@@ -73,58 +131,92 @@ BigramIndex::BigramIndex(const BankSnapshot& bank) {
     });
     return units;
   };
+  const auto count = [&](Part& part) {
+    part.tallies.resize(buckets);
+    part.characterHolding.resize(characterHolding_.size());
+    std::vector<std::uint32_t> lastCharacter(characterHolding_.size(), kNone);
+    for (size_t e = part.from; e < part.to; ++e) {
+      const auto entry = static_cast<std::uint32_t>(e);
+      const std::uint32_t units = forEachBigram(
+          e,
+          [&](std::uint32_t b) {
+            Tally& t = part.tallies[b];
+            if (t.last == entry) return;
+            if (t.last == kNone) {
+              t.first = entry;
+            } else {
+              t.bytes += static_cast<std::uint32_t>(VarintSize(entry - t.last));
+            }
+            t.last = entry;
+            ++t.count;
+          },
+          [&](ComparableUnit u) {
+            if (lastCharacter[u] == entry) return;
+            lastCharacter[u] = entry;
+            ++part.characterHolding[u];
+          });
+      entryUnits_[e] = static_cast<std::uint16_t>(std::min<std::uint32_t>(units, UINT16_MAX));
+      part.units += units;
+    }
+  };
+  const auto write = [&](Part& part) {
+    for (size_t e = part.from; e < part.to; ++e) {
+      const auto entry = static_cast<std::uint32_t>(e);
+      forEachBigram(
+          e,
+          [&](std::uint32_t b) {
+            Tally& t = part.tallies[b];
+            if (t.last == entry) return;
+            std::uint8_t* at = postings_.data() + t.bytes;
+            WriteVarint(at, t.last == kNone ? entry : entry - t.last);
+            t.bytes = static_cast<std::uint32_t>(at - postings_.data());
+            t.last = entry;
+          },
+          [](ComparableUnit) {});
+    }
+  };
+  OnParts(split, count);
+
   double totalUnits = 0;
-  for (size_t e = 0; e < n; ++e) {
-    const auto entry = static_cast<std::uint32_t>(e);
-    const std::uint32_t units = forEachBigram(
-        e,
-        [&](std::uint32_t b) {
-          Tally& t = tallies[b];
-          if (t.last == entry) return;
-          t.bytes += static_cast<std::uint32_t>(VarintSize(t.last == kNone ? entry : entry - t.last));
-          t.last = entry;
-          ++t.count;
-        },
-        [&](ComparableUnit u) {
-          if (lastCharacter[u] == entry) return;
-          lastCharacter[u] = entry;
-          ++characterHolding_[u];
-        });
-    entryUnits_[e] = static_cast<std::uint16_t>(std::min<std::uint32_t>(units, UINT16_MAX));
-    totalUnits += units;
+  for (const Part& part : split) {
+    totalUnits += part.units;
+    for (size_t u = 0; u < characterHolding_.size(); ++u) characterHolding_[u] += part.characterHolding[u];
   }
   averageUnits_ = n ? std::max(1.0, totalUnits / static_cast<double>(n)) : 1.0;
   characterTotal_ = std::accumulate(characterHolding_.begin(), characterHolding_.end(), 0.0);
 
   // A bucket's postings are its count, then each entry less the one before.
+  // Each part's tally turns into where its first posting goes and the entry
+  // before it.
   bucketStart_.resize(buckets + 1);
   size_t size = 0;
   for (size_t b = 0; b < buckets; ++b) {
     bucketStart_[b] = static_cast<std::uint32_t>(size);
-    if (tallies[b].count) size += VarintSize(tallies[b].count) + tallies[b].bytes;
+    std::uint32_t entries = 0;
+    for (const Part& part : split) entries += part.tallies[b].count;
+    if (entries == 0) continue;
+    size += VarintSize(entries);
+    std::uint32_t before = kNone;
+    for (Part& part : split) {
+      Tally& t = part.tallies[b];
+      const Tally counted = t;
+      t.bytes = static_cast<std::uint32_t>(size);
+      t.last = before;
+      if (counted.count == 0) continue;
+      size += VarintSize(before == kNone ? counted.first : counted.first - before) + counted.bytes;
+      before = counted.last;
+    }
   }
   bucketStart_[buckets] = static_cast<std::uint32_t>(size);
   postings_.resize(size);
   for (size_t b = 0; b < buckets; ++b) {
+    if (bucketStart_[b] == bucketStart_[b + 1]) continue;
+    std::uint32_t entries = 0;
+    for (const Part& part : split) entries += part.tallies[b].count;
     std::uint8_t* at = postings_.data() + bucketStart_[b];
-    if (tallies[b].count) WriteVarint(at, tallies[b].count);
-    tallies[b].bytes = static_cast<std::uint32_t>(at - postings_.data());
-    tallies[b].last = kNone;
+    WriteVarint(at, entries);
   }
-  for (size_t e = 0; e < n; ++e) {
-    const auto entry = static_cast<std::uint32_t>(e);
-    forEachBigram(
-        e,
-        [&](std::uint32_t b) {
-          Tally& t = tallies[b];
-          if (t.last == entry) return;
-          std::uint8_t* at = postings_.data() + t.bytes;
-          WriteVarint(at, t.last == kNone ? entry : entry - t.last);
-          t.bytes = static_cast<std::uint32_t>(at - postings_.data());
-          t.last = entry;
-        },
-        [](ComparableUnit) {});
-  }
+  OnParts(split, write);
 }
 
 std::optional<std::vector<std::uint32_t>> BigramIndex::Candidates(

@@ -19,7 +19,10 @@ class BankSnapshot;
 
 class BigramIndex {
  public:
-  explicit BigramIndex(const BankSnapshot& bank);
+  // Built on two threads where the processor has two cores and the bank is
+  // not small, or in that many parts when given; the index is the same
+  // whatever the parts.
+  explicit BigramIndex(const BankSnapshot& bank, size_t parts = 0);
 
   size_t entries() const { return entries_; }
 
