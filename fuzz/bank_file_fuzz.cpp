@@ -1,5 +1,6 @@
 // Decoding any bytes as a bank file, then searching it: no crash, and every
-// result is an entry of the bank, listed once, in order, within the limit.
+// result is an entry of the bank, listed once, in order, within the limit;
+// the text taken in two parts gives the bank taken whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(result->entries[i] < bank->size());
       Check(i == 0 || result->entries[i - 1] < result->entries[i]);
     }
+  }
+  // Taken in two parts side by side, the text gives the same entries.
+  const auto halves = yz::BankSnapshot::FromPlainText(plain, 2);
+  Check(halves->size() == bank->size());
+  for (size_t i = 0; i < bank->size(); ++i) {
+    Check(halves->Entry(i) == bank->Entry(i) && halves->Key(i) == bank->Key(i));
   }
   // A bank packed from the plain text gives it back.
   Check(yz::DecodeBankFile(yz::EncodeBankFile(plain, "v")) == plain);

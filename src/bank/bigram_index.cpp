@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <numeric>
 #include <queue>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "bank/question_bank.h"
+#include "toolkit/side_by_side.h"
 #include "toolkit/varint.h"
 
 namespace yz {
@@ -29,35 +27,6 @@ constexpr float kAlikeShare = 0.5f;
 // The most threads that build an index: more would ask more memory of a
 // 32-bit process (a tally a bucket each) for little more speed.
 constexpr size_t kMostIndexParts = 2;
-
-// Calls work on each part, all but the first on threads of their own, and
-// returns when all are done; what one throws is thrown here then. A part
-// whose thread cannot start is worked on here.
-template <typename Part, typename Work>
-void OnParts(std::vector<Part>& parts, const Work& work) {
-  std::vector<std::exception_ptr> failures(parts.size());
-  const auto run = [&](size_t p) {
-    try {
-      work(parts[p]);
-    } catch (...) {
-      failures[p] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> threads;
-  threads.reserve(parts.size());
-  for (size_t p = 1; p < parts.size(); ++p) {
-    try {
-      threads.emplace_back(run, p);
-    } catch (const std::system_error&) {
-      run(p);
-    }
-  }
-  run(0);
-  for (std::thread& thread : threads) thread.join();
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
-}
 
 // BM25's inverse document frequency, never negative.
 double InverseFrequency(size_t entries, size_t holding) {
@@ -106,11 +75,8 @@ BigramIndex::BigramIndex(const BankSnapshot& bank, size_t parts) {
     std::vector<std::uint32_t> characterHolding;
     double units = 0;
   };
-  if (parts == 0) {
-    // Parts of at least 16,384 entries: a thread costs more than a smaller one.
-    parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostIndexParts);
-    parts = std::clamp<size_t>(n / 16384, 1, parts);
-  }
+  // Parts of at least 16,384 entries: a thread costs more than a smaller one.
+  if (parts == 0) parts = SideBySideParts(n, 16384, kMostIndexParts);
   parts = std::clamp<size_t>(parts, 1, std::max<size_t>(n, 1));
   std::vector<Part> split(parts);
   for (size_t p = 0; p < parts; ++p) {
@@ -175,7 +141,7 @@ BigramIndex::BigramIndex(const BankSnapshot& bank, size_t parts) {
           [](ComparableUnit) {});
     }
   };
-  OnParts(split, count);
+  SideBySide(parts, [&](size_t p) { count(split[p]); });
 
   double totalUnits = 0;
   for (const Part& part : split) {
@@ -216,7 +182,7 @@ BigramIndex::BigramIndex(const BankSnapshot& bank, size_t parts) {
     std::uint8_t* at = postings_.data() + bucketStart_[b];
     WriteVarint(at, entries);
   }
-  OnParts(split, write);
+  SideBySide(parts, [&](size_t p) { write(split[p]); });
 }
 
 std::optional<std::vector<std::uint32_t>> BigramIndex::Candidates(

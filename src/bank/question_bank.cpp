@@ -7,6 +7,7 @@
 #include "bank/near_ranking.h"
 #include "toolkit/files.h"
 #include "toolkit/pinyin.h"
+#include "toolkit/side_by_side.h"
 #include "toolkit/text.h"
 
 namespace yz {
@@ -18,40 +19,110 @@ void AppendPiece(std::string& arena, std::vector<std::uint32_t>& starts, std::st
   starts.push_back(static_cast<std::uint32_t>(arena.size()));
 }
 
+// Texts of 1 MB or more are taken in two parts side by side: the second
+// part's thread costs far less than the half it takes.
+constexpr size_t kLeastTextPart = size_t{1} << 20;
+constexpr size_t kMostTextParts = 2;
+
+// Where the plain text may be cut into two parts: at a separator that is
+// one, not a byte that a lead byte before it takes into a character, with a
+// piece before it that is not empty. A byte below 0x80 is a character or a
+// trail byte, so the one after it starts a character; a run of bytes from
+// 0x80 up that follows it is then pairs, and the byte after the run starts a
+// character when the run is of even length. The first such place from the
+// middle on; npos for none.
+size_t PartBoundary(std::string_view plain) {
+  const char separator = kEntrySeparator[0];
+  for (size_t k = std::max<size_t>(plain.size() / 2, 1); k < plain.size(); ++k) {
+    k = plain.find(separator, k);
+    if (k == std::string_view::npos) break;
+    if (plain[k - 1] == separator) continue;
+    size_t run = 0;
+    while (run < k && static_cast<unsigned char>(plain[k - 1 - run]) >= 0x80) ++run;
+    if (run % 2 == 0) return k;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
-std::shared_ptr<const BankSnapshot> BankSnapshot::FromPlainText(std::string_view plain) {
-  std::shared_ptr<BankSnapshot> bank(new BankSnapshot);
-  // The half-width forms take no more than the text, with a zero byte an
-  // entry; keys and stored forms are reserved at about what Chinese banks
-  // need (keys half the text, nearly every entry with full-width punctuation
-  // of its own) and grow past that.
-  const size_t pieces = static_cast<size_t>(std::count(plain.begin(), plain.end(), '#')) + 1;
-  bank->search_.reserve(plain.size() + pieces);
-  bank->keys_.reserve(plain.size() / 2 + pieces);
-  bank->stored_.reserve(plain.size() + pieces);
-  bank->searchStart_.reserve(pieces + 1);
-  bank->keyStart_.reserve(pieces + 1);
-  bank->searchStart_.push_back(0);
-  bank->keyStart_.push_back(0);
-  bank->storedStart_.push_back(0);
-  std::uint32_t index = 0;
-  ForEachPiece(plain, kEntrySeparator, [&](std::string_view entry) {
-    if (entry.size() > kLongestEntry) entry = CutOnCharacter(entry, kLongestEntry);
-    const size_t mark = bank->search_.size();
-    AppendHalfWidth(bank->search_, entry);
-    const std::string_view half(bank->search_.data() + mark, bank->search_.size() - mark);
-    AppendPinyinInitials(bank->keys_, half);
-    if (half != entry) {
-      AppendPiece(bank->stored_, bank->storedStart_, entry);
-      bank->differing_.push_back(index);
-    }
-    bank->search_.push_back('\0');
-    bank->searchStart_.push_back(static_cast<std::uint32_t>(bank->search_.size()));
-    bank->keys_.push_back('\0');
-    bank->keyStart_.push_back(static_cast<std::uint32_t>(bank->keys_.size()));
-    ++index;
+// The arenas of a part of the plain text, as a snapshot holds them.
+struct BankSnapshot::Arenas {
+  std::string search, keys, stored;
+  std::vector<std::uint32_t> searchStart{0}, keyStart{0}, storedStart{0}, differing;
+
+  // Room for the pieces of the plain text: the half-width forms take no
+  // more than the text, with a zero byte an entry; keys and stored forms are
+  // reserved at about what Chinese banks need (keys half the text, nearly
+  // every entry with full-width punctuation of its own) and grow past that.
+  void Reserve(std::string_view plain) {
+    const size_t pieces = static_cast<size_t>(std::count(plain.begin(), plain.end(), kEntrySeparator[0])) + 1;
+    search.reserve(plain.size() + pieces);
+    keys.reserve(plain.size() / 2 + pieces);
+    stored.reserve(plain.size() + pieces);
+    searchStart.reserve(pieces + 1);
+    keyStart.reserve(pieces + 1);
+  }
+
+  void Append(std::string_view plain) {
+    ForEachPiece(plain, kEntrySeparator, [&](std::string_view entry) {
+      if (entry.size() > kLongestEntry) entry = CutOnCharacter(entry, kLongestEntry);
+      const size_t mark = search.size();
+      AppendHalfWidth(search, entry);
+      const std::string_view half(search.data() + mark, search.size() - mark);
+      AppendPinyinInitials(keys, half);
+      if (half != entry) {
+        AppendPiece(stored, storedStart, entry);
+        differing.push_back(static_cast<std::uint32_t>(searchStart.size() - 1));
+      }
+      search.push_back('\0');
+      searchStart.push_back(static_cast<std::uint32_t>(search.size()));
+      keys.push_back('\0');
+      keyStart.push_back(static_cast<std::uint32_t>(keys.size()));
+    });
+  }
+
+  // The other part's entries after these.
+  void Join(const Arenas& other) {
+    const auto entries = static_cast<std::uint32_t>(searchStart.size() - 1);
+    const auto join = [](std::string& arena, std::vector<std::uint32_t>& starts, const std::string& more,
+                         const std::vector<std::uint32_t>& moreStarts) {
+      const auto base = static_cast<std::uint32_t>(arena.size());
+      arena += more;
+      for (size_t i = 1; i < moreStarts.size(); ++i) starts.push_back(base + moreStarts[i]);
+    };
+    join(search, searchStart, other.search, other.searchStart);
+    join(keys, keyStart, other.keys, other.keyStart);
+    join(stored, storedStart, other.stored, other.storedStart);
+    for (std::uint32_t d : other.differing) differing.push_back(entries + d);
+  }
+};
+
+std::shared_ptr<const BankSnapshot> BankSnapshot::FromPlainText(std::string_view plain, size_t parts) {
+  if (parts == 0) parts = SideBySideParts(plain.size(), kLeastTextPart, kMostTextParts);
+  const size_t boundary = parts > 1 ? PartBoundary(plain) : std::string_view::npos;
+  std::string_view texts[2] = {plain, {}};
+  if (boundary != std::string_view::npos) {
+    texts[0] = plain.substr(0, boundary);
+    texts[1] = plain.substr(boundary + 1);
+  }
+  Arenas arenas[2];
+  // The first part's arenas take the whole text's room, and the second's
+  // entries after their own.
+  SideBySide(boundary == std::string_view::npos ? 1 : 2, [&](size_t p) {
+    arenas[p].Reserve(p == 0 ? plain : texts[p]);
+    arenas[p].Append(texts[p]);
   });
+  arenas[0].Join(arenas[1]);
+
+  std::shared_ptr<BankSnapshot> bank(new BankSnapshot);
+  bank->search_ = std::move(arenas[0].search);
+  bank->keys_ = std::move(arenas[0].keys);
+  bank->stored_ = std::move(arenas[0].stored);
+  bank->searchStart_ = std::move(arenas[0].searchStart);
+  bank->keyStart_ = std::move(arenas[0].keyStart);
+  bank->storedStart_ = std::move(arenas[0].storedStart);
+  bank->differing_ = std::move(arenas[0].differing);
   // A bank lives long and is never added to: what it holds beyond an eighth
   // more than it uses goes (a copy, so not for less).
   const auto trim = [](auto& held) {

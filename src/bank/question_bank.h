@@ -24,8 +24,11 @@ inline constexpr size_t kLongestEntry = 64 * 1024;
 
 class BankSnapshot {
  public:
-  // Entries are the pieces of the plain text between "#" separators.
-  static std::shared_ptr<const BankSnapshot> FromPlainText(std::string_view plain);
+  // Entries are the pieces of the plain text between "#" separators. A text
+  // of 2 MB or more is taken in two parts side by side where the processor
+  // has two cores, or in two when parts is 2 (1: whole); the snapshot is the
+  // same whatever the parts.
+  static std::shared_ptr<const BankSnapshot> FromPlainText(std::string_view plain, size_t parts = 0);
   static std::shared_ptr<const BankSnapshot> Empty();
 
   size_t size() const { return searchStart_.size() - 1; }
@@ -47,6 +50,7 @@ class BankSnapshot {
 
  private:
   friend class BankSearch;
+  struct Arenas;
   BankSnapshot() = default;
 
   // Index into differing_ of entry i, or -1 when its half-width form is itself.

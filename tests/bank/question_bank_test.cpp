@@ -56,6 +56,42 @@ TEST(QuestionBankTest, LoadsAndSearchesRaceSafely) {
 
 // An entry is held to kLongestEntry bytes, cut on a character: a bank whose
 // "#" went missing still loads whole and searches in time.
+// A text taken in two parts side by side gives the snapshot taken whole,
+// wherever the cut falls: beside empty entries, after a lone lead byte that
+// takes the separator into a character, before a trailing separator.
+TEST(QuestionBankTest, TwoPartsGiveTheSnapshotOfTheWhole) {
+  std::string large;
+  for (int i = 0; large.size() < (3u << 20); ++i) {
+    large += "第" + std::to_string(i) + "题：长江是中国第一长河，它发源于哪座山脉？ 答案：唐古拉山脉#";
+  }
+  const struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a large bank", large},
+      {"empty entries", "ab#cd##ef##gh#"},
+      {"separators only", "####"},
+      {"a separator first", "#abc#def#ghi"},
+      {"lead bytes before separators", "\xB3#\xA4\xBD#\xAD#x#\xB3\xA4#y#z"},
+      {"a separator a lead byte takes, past the middle", "abcdefgh#ij\xB3#kl#mn"},
+      {"the same after a run of pairs", "abcdefgh#i\xB3\xA4\xC1#kl#mn"},
+      {"a lone lead byte last", "abc#def#\xB3"},
+      {"full-width forms", "\xA3\xC1\xA3\xC2#\xA3\xA1#ab#\xA3\xC3"},
+      {"no separator", "abcdefgh"},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    const auto whole = BankSnapshot::FromPlainText(c.text, 1);
+    const auto halves = BankSnapshot::FromPlainText(c.text, 2);
+    ASSERT_EQ(halves->size(), whole->size()) << c.what;
+    for (size_t i = 0; i < whole->size(); ++i) {
+      ASSERT_EQ(halves->Entry(i), whole->Entry(i)) << c.what << ", entry " << i;
+      ASSERT_EQ(halves->HalfWidthEntry(i), whole->HalfWidthEntry(i)) << c.what << ", entry " << i;
+      ASSERT_EQ(halves->Key(i), whole->Key(i)) << c.what << ", entry " << i;
+    }
+  }
+}
+
 TEST(QuestionBankTest, ARunawayEntryIsHeldToItsLimit) {
   const std::string runaway = "a" + std::string(100 * 1024, '\xB0');  // a, then 啊-like pairs
   const auto bank = BankSnapshot::FromPlainText(runaway + "#next");
