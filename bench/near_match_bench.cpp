@@ -522,8 +522,8 @@ struct Run {
   std::vector<double> rankMs, exactMs;
   size_t checked = 0, differing = 0;  // against SearchWithNearMatches itself
   // Whether each query comes as close to an entry of other words as to its
-  // own line (Ambiguous), once asked.
-  mutable std::vector<bool> ambiguous;
+  // own line (Ambiguous).
+  std::vector<bool> ambiguous;
 };
 
 // Edits (substitutions, insertions, deletions) from the query to the best
@@ -572,6 +572,8 @@ double Median(std::vector<double> v, double share = 0.5) {
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<size_t>(share * static_cast<double>(v.size())))];
 }
+
+bool Ambiguous(const Run& run, size_t q);
 
 std::unique_ptr<Run> Evaluate(const Suite& suite, size_t size) {
   auto run = std::make_unique<Run>();
@@ -627,6 +629,7 @@ std::unique_ptr<Run> Evaluate(const Suite& suite, size_t size) {
     }
     run->outcomes.push_back(std::move(o));
   }
+  for (size_t q = 0; q < run->outcomes.size(); ++q) run->ambiguous.push_back(Ambiguous(*run, q));
   return run;
 }
 
@@ -680,14 +683,6 @@ bool Ambiguous(const Run& run, size_t q) {
     if (!o.holds[k] && Edits(units, ComparableUnits(run.snapshot->Entry(o.ranked[k].entry))) <= own) return true;
   }
   return false;
-}
-
-// Ambiguous for each query, worked out once per run.
-bool AmbiguousQuery(const Run& run, size_t q) {
-  if (run.ambiguous.empty()) {
-    for (size_t k = 0; k < run.outcomes.size(); ++k) run.ambiguous.push_back(Ambiguous(run, k));
-  }
-  return run.ambiguous[q];
 }
 
 std::string Cause(const Run& run, size_t q) {
@@ -835,7 +830,7 @@ void PrintRun(const Run& run) {
   for (size_t q = 0; q < run.outcomes.size(); ++q) {
     if (!Missed(run, q)) continue;
     ++causes[Cause(run, q)][suite.queries[q].kind];
-    ambiguous[suite.queries[q].kind] += AmbiguousQuery(run, q);
+    ambiguous[suite.queries[q].kind] += run.ambiguous[q];
   }
   std::printf("misses by cause (OCR first, OCR middle, 1 misread, 2 misread, dropped, inserted, punctuation, number, "
               "middle+no., OCR absent, absent):\n");
@@ -857,11 +852,15 @@ void PrintSweep(const std::vector<const Run*>& runs) {
               kNearMatchAlike);
   std::printf("per bank: absent lines that show something %% / OCR-read lines right first %% / misread by the "
               "engine right first %% / worst synthetic kind right first %% / the same but 2 misread %%\n");
+  // The banks' names over their columns, ending the line.
+  const auto printBanks = [&] {
+    for (const auto& run : runs) {
+      std::printf(" | %-9s %4zuk              ", run->suite->name.substr(0, 9).c_str(), run->size / 1000);
+    }
+    std::printf("\n");
+  };
   std::printf("%2s %5s %4s %4s %5s", "st", "least", "lead", "slop", "alike");
-  for (const auto& run : runs) {
-    std::printf(" | %-9s %4zuk              ", run->suite->name.substr(0, 9).c_str(), run->size / 1000);
-  }
-  std::printf("\n");
+  printBanks();
   // Around the values chosen: the stretch, the least similarity, and the
   // lead asked for at similarity 0 and how fast it falls.
   struct Choice {
@@ -913,8 +912,7 @@ void PrintSweep(const std::vector<const Run*>& runs) {
   // a few leads.
   std::printf("\n== the lead spared when no character is read as another, swept (now %.1f nats), the rest as "
               "chosen\n%6s %4s %4s", kNearMatchWholeWordsRelief, "spared", "lead", "slop");
-  for (const auto& run : runs) std::printf(" | %-9s %4zuk              ", run->suite->name.substr(0, 9).c_str(), run->size / 1000);
-  std::printf("\n");
+  printBanks();
   for (const auto& [lead, slope] : {std::pair{14.0, 12.0}, std::pair{16.0, 12.0}, std::pair{18.0, 15.0}}) {
     for (const double spared : {0.0, 1.0, 2.0, 3.0, 4.0, 6.0}) {
       std::printf("%6.1f %4.1f %4.1f", spared, lead, slope);
@@ -925,8 +923,7 @@ void PrintSweep(const std::vector<const Run*>& runs) {
   // the values chosen for the rest ("none": no such lead).
   std::printf("\n== the clear lead, swept (now %.0f nats, stretch %zu), the rest as chosen\n%10s %2s",
               kNearMatchClearLead, kNearMatchClearLongestMiss, "clear lead", "st");
-  for (const auto& run : runs) std::printf(" | %-9s %4zuk              ", run->suite->name.substr(0, 9).c_str(), run->size / 1000);
-  std::printf("\n");
+  printBanks();
   for (const double clear : {1e9, 12.0, 15.0, 18.0, 20.0, 25.0}) {
     for (const size_t stretch : {3, 4, 6}) {
       if (clear == 1e9 && stretch != 3) continue;
@@ -983,7 +980,7 @@ void PrintTargets(const std::vector<const Run*>& runs) {
   const auto decidable = [](const Run& r, int kind) {
     Tally k;
     for (size_t q = 0; q < r.outcomes.size(); ++q) {
-      if (r.suite->queries[q].kind != kind || AmbiguousQuery(r, q)) continue;
+      if (r.suite->queries[q].kind != kind || r.ambiguous[q]) continue;
       ++k.queries;
       k.right += ShownBy(r.outcomes[q], NearMatchRule{}).hit;
     }
@@ -1085,7 +1082,7 @@ void Dump(const std::vector<const Run*>& runs, const char* path) {
       char line[256];
       std::snprintf(line, sizeof line, "%s\t%zu\t%s\t%d\t%d\t%d\t%d\t%.4f\t%.3f\t%.3f\t%d\t%d\t%d\t%zu\t%zu",
                     run->suite->name.c_str(), run->size, kKindNames[query.kind], query.readWrong, o.nearSearched,
-                    o.exactFirst >= 0, o.exactHit, similarity, evidence, evidence - next, hit, any, AmbiguousQuery(*run, q), longestMiss, queryUnits);
+                    o.exactFirst >= 0, o.exactHit, similarity, evidence, evidence - next, hit, any, run->ambiguous[q], longestMiss, queryUnits);
       out += line;
       size_t rivals = 0;
       for (size_t k = bestAt + 1; k < o.ranked.size() && rivals < 3 && any; ++k) {

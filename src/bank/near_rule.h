@@ -4,26 +4,25 @@
 // when it explains the query clearly better than all entries of other words
 // together and the bank's own language (by its lead, in nats; an entry that
 // answers as it does, as a poem and the question asked about it do, does
-// not stand against it, and an entry whose
-// answer is one of the options read with the query counts
-// kNearMatchOptionEvidence more) and the query's unexplained characters are
-// scattered, as misreadings are, rather than a stretch of other words. The
-// lead asked for falls as the best entry grows alike: a query read with many
-// misreadings must stand out further. It falls too when the query holds the
-// best entry's words whole but for one character added or lost: an engine
-// adds a stray character or loses a thin one now and then, while a question
-// not in the bank differs from its neighbours by other words, read where
-// theirs stand. A best entry that leads by a wide
-// margin (kNearMatchClearLead nats) may leave a longer stretch unexplained:
-// a real engine misreads several characters in a row now and then, at a
-// line's end most of all. An entry at least kNearMatchAlike alike
-// is shown too, with the same condition on the stretch. A question not in
-// the bank often comes as close to some entries that share its stem and a
-// common word as a misread question comes to its own, but then as close to
-// several of them, or with a word of its own; a misread question's own entry
-// stands out. Chosen from the figures that `make bench` prints
-// (near_match_bench), on a generated quiz bank and a bank of real text, with
-// lines read by a real OCR engine.
+// not stand against it, and an entry whose answer is one of the options
+// read with the query counts kNearMatchOptionEvidence more) and the query's
+// unexplained characters are scattered, as misreadings are, rather than a
+// stretch of other words. The lead asked for falls as the best entry grows
+// alike: a query read with many misreadings must stand out further. It
+// falls too when the query holds the best entry's words whole but for one
+// character added or lost: an engine adds a stray character or loses a thin
+// one now and then, while a question not in the bank differs from its
+// neighbours by other words, read where theirs stand. A best entry that
+// leads by a wide margin (kNearMatchClearLead nats) may leave a longer
+// stretch unexplained: a real engine misreads several characters in a row
+// now and then, at a line's end most of all. An entry at least
+// kNearMatchAlike alike is shown too, with the same condition on the
+// stretch. A question not in the bank often comes as close to some entries
+// that share its stem and a common word as a misread question comes to its
+// own, but then as close to several of them, or with a word of its own; a
+// misread question's own entry stands out. Chosen from the figures that
+// `make bench` prints (near_match_bench), on a generated quiz bank and a
+// bank of real text, with lines read by a real OCR engine.
 #pragma once
 
 #include <cstddef>

@@ -19,8 +19,8 @@ void AppendPiece(std::string& arena, std::vector<std::uint32_t>& starts, std::st
   starts.push_back(static_cast<std::uint32_t>(arena.size()));
 }
 
-// Texts of 1 MB or more are taken in two parts side by side: the second
-// part's thread costs far less than the half it takes.
+// A text is taken in two parts side by side when each is of 1 MB or more:
+// the second part's thread then costs far less than the half it takes.
 constexpr size_t kLeastTextPart = size_t{1} << 20;
 constexpr size_t kMostTextParts = 2;
 
