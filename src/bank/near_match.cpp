@@ -16,6 +16,13 @@ std::optional<std::vector<NearMatch>> RankNearMatches(const BankSnapshot& bank, 
 
 std::optional<SearchResult> SearchWithNearMatches(const BankSnapshot& bank, std::string_view query,
                                                   const SearchOptions& options) {
+  // A reading numbered as the screen numbers its questions is searched
+  // without the number first: a question the bank holds word for word is
+  // found exactly.
+  if (const std::string unnumbered = WithoutQuestionNumber(query); !unnumbered.empty()) {
+    std::optional<SearchResult> found = SearchBank(bank, unnumbered, options);
+    if (!found || !found->entries.empty()) return found;
+  }
   std::optional<SearchResult> exact = SearchBank(bank, query, options);
   if (!exact || !exact->entries.empty()) return exact;
   query = query.substr(0, query.find('\0'));
@@ -24,6 +31,7 @@ std::optional<SearchResult> SearchWithNearMatches(const BankSnapshot& bank, std:
   if (!near) return std::nullopt;
   if (near->empty()) return exact;
   SearchResult result;
+  result.sure = near->front().guessedReads == 0;
   result.text = CutOnCharacter(kNearMatchHeading, options.limit);
   std::vector<size_t> entries;
   for (const NearMatch& m : *near) entries.push_back(m.entry);

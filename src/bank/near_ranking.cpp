@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <span>
 
 #include "bank/lookalikes.h"
+#include "bank/misreadings.h"
 #include "bank/question_bank.h"
 
 namespace yz {
@@ -116,13 +119,25 @@ NearMatchIndex::QueryScores NearMatchIndex::Score(const std::vector<ComparableUn
   // A look-alike read for the character shown: as likely as the engine
   // makes it against the bank's own language, never worse than any
   // misreading nor better than the character itself.
+  // Every character an engine may read as the query's is listed too, as a
+  // misreading that gains nothing: the rest are other words.
   scores.anyShown.assign((std::size_t{1} << 16) / 64, 0);
   for (size_t i = 0; i < query.size(); ++i) {
+    const auto at = static_cast<std::uint32_t>(i);
+    const size_t first = scores.alikes.size();
     for (const Lookalike& lookalike : LookalikesReadAs(query[i])) {
       const auto likely = static_cast<float>(std::log(LookalikeChance(lookalike))) + surprises[i];
-      scores.alikes.push_back({lookalike.shown, static_cast<std::uint32_t>(i),
-                               std::min(std::max(likely, scores.misread[i]), scores.matched[i])});
-      scores.anyShown[lookalike.shown >> 6] |= std::uint64_t{1} << (lookalike.shown & 63);
+      scores.alikes.push_back({lookalike.shown, at, std::min(std::max(likely, scores.misread[i]), scores.matched[i]),
+                               IsMisreading(lookalike.shown, query[i])});
+    }
+    for (const ComparableUnit shown : MisreadFrom(query[i])) {
+      const auto counted = std::find_if(scores.alikes.begin() + static_cast<long>(first), scores.alikes.end(),
+                                        [&](const QueryScores::Alike& a) { return a.shown == shown; });
+      if (counted == scores.alikes.end()) scores.alikes.push_back({shown, at, scores.misread[i], true});
+    }
+    for (size_t k = first; k < scores.alikes.size(); ++k) {
+      const ComparableUnit shown = scores.alikes[k].shown;
+      scores.anyShown[shown >> 6] |= std::uint64_t{1} << (shown & 63);
     }
   }
   std::sort(scores.alikes.begin(), scores.alikes.end(), [](const QueryScores::Alike& a, const QueryScores::Alike& b) {
@@ -133,7 +148,7 @@ NearMatchIndex::QueryScores NearMatchIndex::Score(const std::vector<ComparableUn
 
 std::span<const NearMatchIndex::QueryScores::Alike> NearMatchIndex::QueryScores::AlikesOf(ComparableUnit shown) const {
   if (!(anyShown[shown >> 6] >> (shown & 63) & 1)) return {};
-  const auto [from, to] = std::equal_range(alikes.begin(), alikes.end(), Alike{shown, 0, 0},
+  const auto [from, to] = std::equal_range(alikes.begin(), alikes.end(), Alike{shown, 0, 0, false},
                                            [](const Alike& a, const Alike& b) { return a.shown < b.shown; });
   return {from, to};
 }
@@ -150,9 +165,17 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
     bool differs = false;
     std::uint16_t miss = 0, longestMiss = 0;  // query units unmatched in a row: now, and the most
     // Query units read as another unit of the entry, and those read as
-    // another, added or lost.
-    std::uint16_t misreads = 0, edits = 0;
+    // another, added or lost; of those, the edits no engine makes.
+    std::uint16_t misreads = 0, edits = 0, otherWords = 0, guessedReads = 0;
+    // A unit lost from the entry, or one added in the query, a step or two
+    // back and not yet paired: a unit lost near one added are one read as
+    // the other (多多 for 多少, 工作 for 作者), however the alignment
+    // put them.
+    ComparableUnit lostUnit = 0, addedUnit = 0;
+    std::uint8_t pendingAge = 0;
   };
+  // How many aligned steps a lost or added unit waits for its pair.
+  constexpr std::uint8_t kPairedWithin = 2;
   const auto lost = static_cast<float>(std::log(kLost));
   std::vector<Cell> column(query.size() + 1);  // the cells ending at the previous entry unit
   Alignment alignment;
@@ -161,54 +184,89 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
   for (size_t j = 0; j < entry.size(); ++j) {
     const ComparableUnit unit = entry[j];
     const bool numeral = IsNumeral(unit);
+    // Whether the engine misreads this unit now and then as characters it
+    // was never seen to read it as.
+    const bool often = OftenMisread(unit);
     const std::span<const QueryScores::Alike> alikes = scores.AlikesOf(unit);
     size_t nextAlike = 0;
     const auto here = static_cast<std::uint32_t>(j);
     // Starting here passes over the entry's first j units.
     const float start = -StartCost(j, number);
-    Cell diagonal{start, here, 0, false, 0, 0, 0, 0};  // column[i - 1] before this unit
+    Cell diagonal{start, here, 0, false, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // column[i - 1] before this unit
     Cell above = diagonal;                 // and after it
     for (size_t i = 1; i <= query.size(); ++i) {
-      const bool match = query[i - 1] == unit;
+      const ComparableUnit read = query[i - 1];
+      const bool match = read == unit;
       float step = match ? scores.matched[i - 1] : scores.misread[i - 1];
       // A look-alike that gains explains the query's unit as a match does.
+      // A character read as one no engine reads it as is another word
+      // (IsOtherWord, said here without looking the pair up again).
       bool explained = match;
+      bool listed = false, misreading = false;
       if (nextAlike < alikes.size() && alikes[nextAlike].at == i - 1) {
-        const float alike = alikes[nextAlike++].score;
+        const QueryScores::Alike& alike = alikes[nextAlike++];
+        listed = true;
+        misreading = alike.misreading;
         if (!match) {
-          step = alike;
-          explained = alike > 0;
+          step = alike.score;
+          explained = alike.score > 0;
         }
       }
-      const bool otherNumber = !match && numeral && IsNumeral(query[i - 1]);
+      const bool unknown = !match && unit >= 0x8000 && read >= 0x8000 && !(numeral && IsNumeral(read)) && !misreading;
+      const bool otherWord = unknown && (listed || !often || AreOpposites(unit, read));
+      const bool guessed = unknown && !otherWord;
+      const bool otherNumber = !match && numeral && IsNumeral(read);
       const auto fresh = static_cast<std::uint32_t>(i - 1);
       // Nothing better than to start here. An alignment that goes on from
       // this cell starts with this pair, read as another, at the cost of
       // starting one unit sooner.
-      Cell cell{start, here, fresh, false, 1, 1, 1, 1};
+      Cell cell{start, here, fresh, false, 1, 1, 1, 1, otherWord, guessed, 0, 0, 0};
       // missed: whether the step leaves query unit i unmatched (-1: it
-      // passes over an entry unit); misread: whether it reads it as another.
-      const auto consider = [&](float score, const Cell& from, bool differs, int missed, bool misread = false) {
+      // passes over an entry unit); misread: whether it reads it as another;
+      // other: whether no engine makes that edit; lostUnit, addedUnit: the
+      // unit the step loses or adds.
+      const auto consider = [&](float score, const Cell& from, bool differs, int missed, bool misread, bool other,
+                                bool guess, ComparableUnit lostUnit = 0, ComparableUnit addedUnit = 0) {
         if (score <= cell.score) return;
         const auto miss = static_cast<std::uint16_t>(missed < 0 ? from.miss : missed ? from.miss + 1 : 0);
         cell = {score, from.from, from.queryFrom, from.differs || differs, miss, std::max(from.longestMiss, miss),
                 static_cast<std::uint16_t>(from.misreads + misread),
-                static_cast<std::uint16_t>(from.edits + (missed != 0))};
+                static_cast<std::uint16_t>(from.edits + (missed != 0)), from.otherWords,
+                static_cast<std::uint16_t>(from.guessedReads + guess), from.lostUnit, from.addedUnit,
+                static_cast<std::uint8_t>(from.pendingAge + 1)};
+        // A lost unit meets an added one still waiting, or the other way
+        // round: the pair is read as one another.
+        const ComparableUnit shown = lostUnit ? lostUnit : cell.lostUnit, added = addedUnit ? addedUnit : cell.addedUnit;
+        if ((lostUnit || addedUnit) && shown && added) {
+          other = other || IsOtherWord(shown, added);
+          cell.lostUnit = cell.addedUnit = 0;
+        } else if (lostUnit || addedUnit) {
+          cell.lostUnit = lostUnit;
+          cell.addedUnit = addedUnit;
+          cell.pendingAge = 0;
+        } else if (cell.pendingAge > kPairedWithin) {
+          cell.lostUnit = cell.addedUnit = 0;
+        }
+        cell.otherWords = static_cast<std::uint16_t>(cell.otherWords + other);
       };
       if (diagonal.score > start) {
-        consider(diagonal.score + step, diagonal, otherNumber, !explained, !explained);
+        consider(diagonal.score + step, diagonal, otherNumber, !explained, !explained, otherWord, guessed);
       } else {
-        consider(start + step, {start, here, fresh, false, 0, 0, 0, 0}, otherNumber, !explained, !explained);
+        consider(start + step, {start, here, fresh, false, 0, 0, 0, 0, 0, 0, 0, 0, 0}, otherNumber, !explained,
+                 !explained, otherWord, guessed);
       }
       // A number longer or shorter by a numeral differs too (二十一 for
       // 二十); a numeral where the other holds no number is a character
       // dropped or added (下句 for 下一句), and so is a 一 that the number
       // may leave out (百八十四 for 一百八十四).
-      const bool queryNumberHere = IsNumeral(query[i - 1]) || (i < query.size() && IsNumeral(query[i]));
+      const bool queryNumberHere = IsNumeral(read) || (i < query.size() && IsNumeral(query[i]));
       const bool entryNumberHere = numeral || (j + 1 < entry.size() && IsNumeral(entry[j + 1]));
-      consider(column[i].score + lost, column[i], numeral && queryNumberHere && !OptionalOne(entry, j), -1);
+      // A negation lost or added makes another question.
+      consider(column[i].score + lost, column[i], numeral && queryNumberHere && !OptionalOne(entry, j), -1, false,
+               IsNegation(unit), false, unit, 0);
       consider(above.score + scores.extra[i - 1], above,
-               IsNumeral(query[i - 1]) && entryNumberHere && !OptionalOne(query, i - 1), 1);
+               IsNumeral(read) && entryNumberHere && !OptionalOne(query, i - 1), 1, false, IsNegation(read), false, 0,
+               read);
       diagonal = column[i];
       column[i] = above = cell;
       // A unit that the alignment explains at no gain nor cost (一年's
@@ -218,7 +276,8 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
         best = cell.score;
         alignment = {.evidence = cell.score, .from = cell.from, .to = j + 1, .queryFrom = cell.queryFrom,
                      .queryTo = i, .numbersDiffer = cell.differs, .longestMiss = cell.longestMiss,
-                     .misreads = cell.misreads, .edits = cell.edits};
+                     .misreads = cell.misreads, .edits = cell.edits, .otherWords = cell.otherWords,
+                     .guessedReads = cell.guessedReads};
       }
     }
   }
@@ -247,6 +306,21 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
     if (q < query.size() && q > 0 && e > 0 && IsNumeral(query[q]) && IsNumeral(query[q - 1]) &&
         IsNumeral(entry[e - 1]) && (e == entry.size() || !IsNumeral(entry[e]))) {
       alignment.numbersDiffer = true;
+    }
+    // Just outside the alignment, where the query goes on: a character that
+    // stands where the entry holds one no engine reads as it, or a negation
+    // where the entry holds nothing, is another word too (西汉 for 东汉 at
+    // the line's start, 不 before it).
+    const auto otherThere = [&](size_t at, std::optional<ComparableUnit> shown) {
+      return shown ? IsOtherWord(*shown, query[at]) : IsNegation(query[at]);
+    };
+    if (alignment.queryFrom > 0 &&
+        otherThere(alignment.queryFrom - 1,
+                   alignment.from > number ? std::optional(entry[alignment.from - 1]) : std::nullopt)) {
+      ++alignment.otherWords;
+    }
+    if (q < query.size() && otherThere(q, e < entry.size() ? std::optional(entry[e]) : std::nullopt)) {
+      ++alignment.otherWords;
     }
   }
   return alignment;
@@ -297,14 +371,21 @@ std::optional<std::vector<NearMatch>> NearMatchIndex::Rank(const BankSnapshot& b
     double evidence = alignments[k].evidence;
     for (size_t i = 0; i < alignments[k].queryFrom; ++i) evidence += scores.extra[i];
     for (size_t i = alignments[k].queryTo; i < units.size(); ++i) evidence += scores.extra[i];
-    const double alike = alignments[k].evidence + StartCost(alignments[k].from, QuestionNumberUnits(entry));
+    // Another question's word weighs against the entry, however alike the
+    // rest (最小 for 最大).
+    const double otherWords = kOtherWordCost * static_cast<double>(alignments[k].otherWords);
+    evidence -= otherWords;
+    const double alike =
+        alignments[k].evidence + StartCost(alignments[k].from, QuestionNumberUnits(entry)) - otherWords;
     ranked.push_back({.entry = k,
-                      .similarity = scores.total > 0 ? std::min(1.0, alike / scores.total) : 0.0,
+                      .similarity = scores.total > 0 ? std::clamp(alike / scores.total, 0.0, 1.0) : 0.0,
                       .evidence = evidence,
                       .numbersDiffer = alignments[k].numbersDiffer,
                       .longestMiss = alignments[k].longestMiss,
                       .misreads = alignments[k].misreads,
-                      .edits = alignments[k].edits});
+                      .edits = alignments[k].edits,
+                      .otherWords = alignments[k].otherWords,
+                      .guessedReads = alignments[k].guessedReads});
   }
   std::sort(ranked.begin(), ranked.end(), [&](const NearMatch& a, const NearMatch& b) {
     if (a.similarity != b.similarity) return a.similarity > b.similarity;

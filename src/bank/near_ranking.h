@@ -27,6 +27,12 @@ namespace yz {
 
 class BankSnapshot;
 
+// What an edit no engine makes costs an entry, in nats, against its
+// evidence and its likeness: a question one word away from an entry is
+// another question, and a rival that differs so stands less against the
+// entry the query was read from.
+inline constexpr double kOtherWordCost = 8.0;
+
 struct NearMatch {
   size_t entry;
   double similarity;  // 0 to 1; 1 when the query's comparable form lies whole in the entry's
@@ -60,6 +66,16 @@ struct NearMatch {
   // How many edits the alignment makes: those misreads, the query's units
   // added, and the entry's lost.
   size_t edits = 0;
+  // How many of those edits no engine makes (bank/misreadings.h): a
+  // character read as one it does not look like, a negation added or lost,
+  // a word read as its opposite, also just outside the alignment. Each is
+  // another question's word, and costs the entry kOtherWordCost nats.
+  size_t otherWords = 0;
+  // How many of the query's units the alignment reads as characters an
+  // engine was never seen to read them as, taken for misreadings only
+  // because the engine loses its way in those characters now and then
+  // (OftenMisread): likely misreadings, but no known ones.
+  size_t guessedReads = 0;
   // Whether the entry's answer is one of the options read with the query.
   bool answersOption = false;
 };
@@ -92,6 +108,7 @@ class NearMatchIndex {
       ComparableUnit shown;
       std::uint32_t at;
       float score;
+      bool misreading;  // whether an engine makes it, by its count or the shapes
     };
     std::vector<Alike> alikes;            // by shown, then at
     std::vector<std::uint64_t> anyShown;  // a bit for each unit that alikes holds as shown
@@ -106,7 +123,7 @@ class NearMatchIndex {
     size_t queryFrom = 0, queryTo = 0;  // in the query
     bool numbersDiffer = false;
     size_t longestMiss = 0;
-    size_t misreads = 0, edits = 0;
+    size_t misreads = 0, edits = 0, otherWords = 0, guessedReads = 0;
   };
   Alignment Align(const std::vector<ComparableUnit>& query, const QueryScores& scores,
                   const std::vector<ComparableUnit>& entry) const;

@@ -43,11 +43,12 @@ std::vector<NearMatch> ShownNearMatches(std::vector<NearMatch> ranked, const Nea
   const NearMatch best = ranked.front();
   const double lead = NearMatchLead(ranked, rule);
   const bool bestLeads =
-      best.similarity >= rule.least &&
+      best.similarity >= rule.least && best.otherWords <= rule.otherWords &&
       ((best.longestMiss <= rule.longestMiss && lead >= rule.LeadAsked(best)) ||
        (best.longestMiss <= rule.clearLongestMiss && lead >= rule.clearLead));
   std::erase_if(ranked, [&](const NearMatch& m) {
-    const bool alike = m.similarity >= rule.alike && m.longestMiss <= rule.longestMiss;
+    const bool alike =
+        m.similarity >= rule.alike && m.longestMiss <= rule.longestMiss && m.otherWords <= rule.otherWords;
     return !alike && !(bestLeads && WithBest(m, best));
   });
   return ranked;

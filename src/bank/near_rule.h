@@ -1,5 +1,8 @@
 // Which ranked near matches are shown. Entries that read a number of the
-// query as another number are never shown: they are other questions. Of
+// query as another number are never shown: they are other questions; nor
+// are those that differ from it by an edit no engine makes (a character
+// read as one it does not look like, a negation added or lost, an
+// opposite: NearMatch::otherWords), however alike the rest. Of
 // the rest, the best is shown, with every entry that holds the same words,
 // when it explains the query clearly better than all entries of other words
 // together and the bank's own language (by its lead, in nats; an entry that
@@ -70,6 +73,8 @@ struct NearMatchRule {
   size_t clearLongestMiss = kNearMatchClearLongestMiss;
   double optionEvidence = kNearMatchOptionEvidence;
   double wholeWordsRelief = kNearMatchWholeWordsRelief;
+  // The most edits no engine makes that a shown entry may differ by.
+  size_t otherWords = 0;
 
   // The lead asked of this best entry, unless it leads clearly.
   double LeadAsked(const NearMatch& best) const {

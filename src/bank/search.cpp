@@ -130,6 +130,52 @@ void LayOutEntries(SearchResult& result, const std::vector<size_t>& entries, con
   result.text.append(CutOnCharacter(text, room));
 }
 
+std::string WithoutQuestionNumber(std::string_view query) {
+  std::string text = HalfWidth(query.substr(0, query.find('\0')));
+  std::string_view rest = Trim(text, " \t\r\n", /*ideographicSpace=*/true);
+  const auto digits = [&] {
+    size_t n = 0;
+    while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9') ++n;
+    return n;
+  };
+  constexpr std::string_view kOrdinal = "\xB5\xDA", kQuestion = "\xCC\xE2";  // 第, 题
+  constexpr std::string_view kIdeographicComma = "\xA1\xA2";                  // 、
+  // At most three digits: a longer number is a year or a quantity.
+  constexpr size_t kMostDigits = 3;
+  if (rest.starts_with(kOrdinal)) {
+    rest.remove_prefix(kOrdinal.size());
+    const size_t n = digits();
+    if (n == 0 || n > kMostDigits || !rest.substr(n).starts_with(kQuestion)) return {};
+    rest.remove_prefix(n + kQuestion.size());
+    if (!rest.empty() && (rest[0] == ':' || rest[0] == '.' || rest[0] == ',')) rest.remove_prefix(1);
+  } else if (rest.starts_with('(')) {
+    rest.remove_prefix(1);
+    const size_t n = digits();
+    if (n == 0 || n > kMostDigits || n >= rest.size() || rest[n] != ')') return {};
+    rest.remove_prefix(n + 1);
+  } else {
+    const size_t n = digits();
+    if (n == 0 || n > kMostDigits || n >= rest.size()) return {};
+    const std::string_view after = rest.substr(n);
+    if (after.starts_with(kIdeographicComma)) {
+      rest.remove_prefix(n + kIdeographicComma.size());
+    } else if (after[0] == '.' || after[0] == ')' || after[0] == ':' || after[0] == ',') {
+      rest.remove_prefix(n + 1);
+      // 3.14 is a number, not the third question.
+      if (!rest.empty() && rest[0] >= '0' && rest[0] <= '9') return {};
+    } else if (after[0] == ' ') {
+      rest.remove_prefix(n);
+      rest = Trim(rest, " ", /*ideographicSpace=*/true);
+      // Only before a character: "12 34" is a number, "3 km" an amount.
+      if (rest.empty() || !IsLeadByte(rest[0])) return {};
+    } else {
+      return {};
+    }
+  }
+  rest = Trim(rest, " \t", /*ideographicSpace=*/true);
+  return std::string(rest);
+}
+
 std::optional<SearchResult> SearchBank(const BankSnapshot& bank, std::string_view query,
                                        const SearchOptions& options) {
   // A text ends at its first zero byte; the arenas use zero bytes to keep

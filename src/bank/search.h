@@ -40,6 +40,11 @@ struct SearchResult {
   std::string text;             // the entries as shown, one after another, within the limit
   size_t more = 0;              // entries found that had no room, which the text's last line counts
   bool truncated = false;       // whether the limit cut an entry or left any out
+  // Whether the first entry shown is the question asked for sure: found
+  // exactly, or nearly with every difference a misreading an engine is
+  // known to make (NearMatch::guessedReads). The option to click is marked
+  // only then.
+  bool sure = true;
 };
 
 struct SearchOptions {
@@ -66,6 +71,12 @@ std::string MoreEntriesLine(size_t more);
 // shown cut on a character. Empty entries are passed over.
 void LayOutEntries(SearchResult& result, const std::vector<size_t>& entries, const BankSnapshot& bank,
                    size_t limit);
+
+// The query without the question number it starts with ("12.", "12、",
+// "12)", "(12)", "第7题：", "12 " before a character), in half width; empty
+// when it starts with none, or holds nothing else. A screen numbers its
+// questions and a bank need not, so a reading is searched without it first.
+std::string WithoutQuestionNumber(std::string_view query);
 
 // Nothing when superseded; an empty result for an empty query or bank.
 std::optional<SearchResult> SearchBank(const BankSnapshot& bank, std::string_view query,

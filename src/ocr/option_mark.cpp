@@ -188,7 +188,7 @@ std::function<bool(std::string_view entry)> AnswersOneOf(std::vector<QuestionOpt
 
 std::string OptionMarkLine(const BankSnapshot& bank, const SearchResult& shown,
                            const std::vector<QuestionOption>& options) {
-  if (options.empty() || shown.entries.empty()) return {};
+  if (options.empty() || shown.entries.empty() || !shown.sure) return {};
   const std::vector<ComparableUnit> question = ComparableUnits(SplitEntry(bank.Entry(shown.entries[0])).question);
   std::optional<size_t> chosen;
   for (size_t k = 0; k < shown.entries.size(); ++k) {

@@ -41,15 +41,17 @@ namespace yz {
 //    where to click.
 std::optional<size_t> AnsweredOption(std::string_view entry, const std::vector<QuestionOption>& options);
 
-// The line that starts the result box, "选B：500克" and CR LF (the letter and
-// the text as recognised), for the first entry shown and the other entries
-// shown that hold the same question: banks repeat a question with another
-// answer, or with an answer the options do not hold. Empty when they answer
-// no option, or different ones: then the mark would be a guess.
 // Whether an entry answers one of the options, for the near matches to
 // weigh (SearchOptions::answersOption); empty without options.
 std::function<bool(std::string_view entry)> AnswersOneOf(std::vector<QuestionOption> options);
 
+// The line that starts the result box, "选B：500克" and CR LF (the letter and
+// the text as recognised), for the first entry shown and the other entries
+// shown that hold the same question: banks repeat a question with another
+// answer, or with an answer the options do not hold. Empty when they answer
+// no option, or different ones: then the mark would be a guess; and
+// empty for a near match that is not sure (SearchResult::sure): an entry
+// whose answer is among the options is not, by that, the question asked.
 std::string OptionMarkLine(const BankSnapshot& bank, const SearchResult& shown,
                            const std::vector<QuestionOption>& options);
 

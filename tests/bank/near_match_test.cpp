@@ -47,10 +47,9 @@ TEST(SearchWithNearMatchesTest, MisreadQuestionsFindTheirEntryFirst) {
       {"one inserted", "世界上最高的山峰是在哪座？", "世界上最高的山峰"},
       {"half-width punctuation", "\"床前明月光\"的下一句是什么?", "床前明月光"},
       {"no punctuation", "三人行必有我师焉出自哪部典籍", "三人行"},
-      {"a question number", "12.我国最大的淡水湖是哪个？", "我国最大的淡水湖"},
-      {"a number and a character no entry holds", "12.我国最大的淡水胡是哪个?", "我国最大的淡水湖"},
+      {"a number and a character no entry holds", "12.我国最大的淡水济是哪个?", "我国最大的淡水湖"},
       {"two lines joined", "下列哪种动物是哺乳动物？Ａ．鲨鱼　Ｂ．海豚　Ｃ．金枪鱼", "哺乳动物"},
-      {"one line of two, misread", "地球绕太阳公转一周大约需要多小", "地球绕太阳"},
+      {"one line of two, misread", "地球绕太阳公转一周大约需要多步", "地球绕太阳"},
   };
   for (const auto& c : cases) {
     const std::string& query = c.query;
@@ -62,6 +61,57 @@ TEST(SearchWithNearMatchesTest, MisreadQuestionsFindTheirEntryFirst) {
     EXPECT_TRUE(result->text.starts_with(kNearMatchHeading)) << c.what;
     EXPECT_EQ(result->text.substr(kNearMatchHeading.size(), 10), bank->Entry(result->entries[0]).substr(0, 10));
   }
+}
+
+// A reading numbered as the screen numbers its questions, of a question the
+// bank holds word for word, is an exact match: shown without "近似匹配：".
+TEST(SearchWithNearMatchesTest, NumberedQuestionsTheBankHoldsAreExact) {
+  const auto bank = SampleBank();
+  for (const std::string query : {"12.我国最大的淡水湖是哪个？", "12、我国最大的淡水湖是哪个", "第7题：我国最大的淡水湖是哪个？",
+                                  "(3)我国最大的淡水湖是哪个？", "3) 我国最大的淡水湖是哪个？", "１２．我国最大的淡水湖是哪个？"}) {
+    const auto result = SearchWithNearMatches(*bank, query);
+    ASSERT_TRUE(result && !result->entries.empty()) << query;
+    EXPECT_EQ(result->entries[0], EntryHolding(*bank, "我国最大的淡水湖")) << query;
+    EXPECT_FALSE(result->text.starts_with(kNearMatchHeading)) << query;
+  }
+  // The bank's own number is no part of the question either.
+  const auto numbered = SearchWithNearMatches(*bank, "5.一斤等于多少克？");
+  ASSERT_TRUE(numbered && !numbered->entries.empty());
+  EXPECT_EQ(numbered->entries[0], EntryHolding(*bank, "一斤等于多少克"));
+  EXPECT_FALSE(numbered->text.starts_with(kNearMatchHeading));
+}
+
+// A question one key word away from an entry is another question: no
+// engine reads 最小 for 最大, adds or drops a negation, or reads another
+// name or word, so the entry is not shown, however alike the rest. Showing
+// it would show a wrong answer.
+TEST(SearchWithNearMatchesTest, TwinsOfAnEntryShowNothing) {
+  const auto bank = SampleBank();
+  struct Case {
+    std::string what, query;
+  } cases[] = {
+      {"an opposite", "太阳系中体积最小的行星是哪一颗？"},
+      {"an opposite in a longer question", "我国面积最小的省级行政区是哪个？"},
+      {"a negation added", "银行的“行”与行走的“行”读音不相同吗？"},
+      {"a negation dropped", "奥运会五环中有下列哪种颜色？"},
+      {"another name", "《西游记》中猪八戒的师父是谁？"},
+      {"another word", "熊猫最主要的天敌是什么？"},
+      {"another character", "钢琴有多少个黑键？"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SearchBank(*bank, c.query)->entries.empty()) << c.what << ": found exactly";
+    const auto result = SearchWithNearMatches(*bank, c.query);
+    ASSERT_TRUE(result) << c.what;
+    EXPECT_TRUE(result->entries.empty()) << c.what << ": " << GbkToUtf8(result->text);
+  }
+  // The edits no engine makes, as the ranking counts them.
+  const auto ranked = bank->NearIndex().Rank(*bank, "太阳系中体积最小的行星是哪一颗？");
+  ASSERT_TRUE(ranked && !ranked->empty());
+  EXPECT_EQ(ranked->front().entry, EntryHolding(*bank, "太阳系中体积最大"));
+  EXPECT_EQ(ranked->front().otherWords, 1u);
+  const auto misread = bank->NearIndex().Rank(*bank, "太阳系中体积最大的行星是哪一颖？");
+  ASSERT_TRUE(misread && !misread->empty());
+  EXPECT_EQ(misread->front().otherWords, 0u);
 }
 
 TEST(SearchWithNearMatchesTest, OtherQueriesShowWhatTheExactSearchShows) {
@@ -130,12 +180,12 @@ TEST(SearchWithNearMatchesTest, RepeatsNumbersAndNumberedMiddleLines) {
     std::string query;
     std::vector<size_t> shown;  // of the added entries, best first
   } cases[] = {
-      {"the same words twice: both show", "床前明月光，疑是地上霜。举头望明日", {0, 1}},
+      {"the same words twice: both show", "床前明月光，疑是地上霜。举头望明且", {0, 1}},
       {"one question, two answers: both show", "下列哪位诗入被称为诗仙？", {2, 3}},
       {"a numbered middle line finds its entry", "12. 欲穷千里日，更上一层楼", {5}},
       {"第12题 in front as well", "第12题：欲穷千里日，更上一层楼", {5}},
       {"an option's letter in front", "B. 欲穷千里日，更上一层楼", {5}},
-      {"a misread series title shows its own", "湖州歌九十八道其三", {6}},
+      {"a misread series title shows its own", "湖州歌九十八普其三", {6}},
       {"another number shows nothing", "湖州歌九十八首其五", {}},
       {"a longer number shows nothing", "湖州歌九十八首其三四", {}},
       {"a shorter number shows nothing", "湖州歌九十首其三", {}},
@@ -148,7 +198,7 @@ TEST(SearchWithNearMatchesTest, RepeatsNumbersAndNumberedMiddleLines) {
       {"a numeral more before a place is another number", "偈颂二百一十七首其三七", {}},
       // The poem explains the misread question nearly as well, but answers as
       // the question does.
-      {"a question asked about a poem the bank holds too", "《代牛言》的作著是淮？", {10}},
+      {"a question asked about a poem the bank holds too", "《代牛言》的作着是淮？", {10}},
       // 偈 and 颂 as an engine reads them now and then: look-alikes tell the
       // title from the one that shares its words but those two.
       {"two look-alikes misread show their own", "偶颁八十七首其九", {8}},
@@ -229,7 +279,7 @@ TEST(SearchWithNearMatchesTest, NearMatchesShowWholeWithinTheLimit) {
   std::string plain;
   for (int i = 0; i < 30; ++i) plain += "长江是中国第一长河，它发源于哪座山脉？答案" + std::to_string(i) + "#";
   const auto bank = BankSnapshot::FromPlainText(plain);
-  const std::string query = "长江是中国第一长河，它发原于哪座山脉？";
+  const std::string query = "长江是中国第一长河，它发淹于哪座山脉？";
   const auto capped = SearchWithNearMatches(*bank, query);
   ASSERT_TRUE(capped);
   EXPECT_TRUE(capped->text.starts_with(kNearMatchHeading));

@@ -47,6 +47,10 @@ TEST(NearRuleTest, Table) {
   };
   NearMatch sameAnswer = M(8, 0.6, 19.5);
   sameAnswer.sameAnswer = true;
+  // A best one word away from the query (NearMatch::otherWords): another
+  // question however far it leads, alike or not.
+  NearMatch twin = M(3, 0.95, 60);
+  twin.otherWords = 1;
   NearMatch tooLongEvenForAClearLead = M(3, 0.7, 100);
   tooLongEvenForAClearLead.longestMiss = kNearMatchClearLongestMiss + 1;
   struct Case {
@@ -86,6 +90,8 @@ TEST(NearRuleTest, Table) {
       {"one character added, none read as another", {Whole(M(3, 0.6, 20), 1), M(5, 0.4, 16)}, {3}},
       {"the same lead with a character read as another", {M(3, 0.6, 20), M(5, 0.4, 16)}, {}},
       {"the same lead with two characters added", {Whole(M(3, 0.6, 20), 2), M(5, 0.4, 16)}, {}},
+      {"another word, however alike and far ahead", {twin, M(5, 0.3, 2)}, {}},
+      {"another word beside an alike entry of misreadings", {M(5, 0.95, 59), twin}, {5}},
       {"a clear lead below least", {[] { NearMatch m = M(3, 0.2, 40); m.longestMiss = 3; return m; }()}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Shown(c.ranked), c.shown) << c.name;
@@ -107,6 +113,9 @@ TEST(NearRuleTest, TheThresholdsCanBeVaried) {
   EXPECT_EQ(ShownNearMatches(ranked).size(), 0u);
   EXPECT_EQ(ShownNearMatches(ranked, {.alike = 0.7}).size(), 2u);
   EXPECT_EQ(ShownNearMatches(ranked, {.lead = 0.5, .leadSlope = 0}).size(), 1u);
+  NearMatch twin = M(3, 0.95, 60);
+  twin.otherWords = 1;
+  EXPECT_EQ(ShownNearMatches({twin}, {.otherWords = 1}).size(), 1u);
 }
 
 }  // namespace

@@ -55,6 +55,39 @@ TEST(SearchBankTest, LiteralAndPinyinMatches) {
   EXPECT_EQ(Shown(*bank, "zg"), "中国的首都？北京中国");  // appended with nothing between
 }
 
+// The number a screen puts before its question, in the forms it takes and
+// in either width; numbers that are part of the question stay.
+TEST(SearchBankTest, WithoutQuestionNumber) {
+  const struct Case {
+    const char* query;
+    const char* unnumbered;  // "" when it starts with no question number
+  } cases[] = {
+      {"12.我国最大的淡水湖是哪个？", "我国最大的淡水湖是哪个?"},
+      {"12、长江", "长江"},
+      {"12. 长江", "长江"},
+      {"１２．长江", "长江"},
+      {"第7题：长江", "长江"},
+      {"第７题 长江", "长江"},
+      {"第7题长江", "长江"},
+      {"(3)长江", "长江"},
+      {"（3）长江", "长江"},
+      {"3)长江", "长江"},
+      {"3）长江", "长江"},
+      {"12 长江", "长江"},
+      {"  5.长江", "长江"},
+      {"3.14是圆周率吗", ""},       // a number of the question
+      {"2008年奥运会在哪里举办", ""},
+      {"1000米等于多少千米", ""},
+      {"12 34", ""},
+      {"3 km是多远", ""},
+      {"第几题", ""},
+      {"12.", ""},                  // nothing else
+      {"长江", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutQuestionNumber(c.query), c.unnumbered) << c.query;
+}
+
 TEST(SearchBankTest, EmptyEntriesAreNeverListed) {
   const auto bank = BankSnapshot::FromPlainText("#a##a#");
   EXPECT_EQ(bank->size(), 4u);  // "", a, "", a: the trailing "#" adds none

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "bank/near_match.h"
 #include "bank/search.h"
+#include "toolkit/codepage.h"
+#include "toolkit/files.h"
 
 namespace yz {
 namespace {
@@ -112,6 +115,32 @@ TEST(OptionMarkTest, Table) {
       {"nothing shown: no mark", "一斤等于多少克？ 答案：500克", {"一两等于多少克？", "A.50克 B.500克"}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(MarkFor(c.bank, c.lines), c.mark) << c.name;
+}
+
+// A question one word away from an entry, framed with options that hold the
+// entry's answer, is another question: the options alone never make the
+// entry its own, and no option is marked. The entry's own question with a
+// look-alike misread keeps its mark.
+TEST(OptionMarkTest, ATwinOfAnEntryGetsNoMark) {
+  const auto bank = BankSnapshot::FromPlainText(Utf8ToGbk(ReadWholeFile(RunDirectory() + "/sample/bank.txt")));
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // as recognised
+    std::string mark;                // "" for none
+  } cases[] = {
+      {"最小 for 最大", {"太阳系中体积最小的行星是哪一颗？", "A.水星 B.木星 C.火星 D.地球"}, ""},
+      {"a look-alike misread", {"太阳系中体积最大的行星是哪一颖？", "A.水星 B.木星 C.火星 D.地球"}, "选B：木星\r\n"},
+      {"a negation added", {"银行的“行”与行走的“行”读音不相同吗？", "A.相同 B.不相同"}, ""},
+      {"another name", {"《西游记》中猪八戒的师父是谁？", "A.唐僧 B.观音 C.如来 D.菩提祖师"}, ""},
+  };
+  for (const Case& c : cases) {
+    const FramedQuestion framed = ReadFramedQuestion(c.lines);
+    const auto shown =
+        SearchWithNearMatches(*bank, framed.searchText, {.answersOption = AnswersOneOf(framed.options)});
+    ASSERT_TRUE(shown) << c.name;
+    EXPECT_EQ(OptionMarkLine(*bank, *shown, framed.options), c.mark) << c.name;
+    EXPECT_EQ(shown->entries.empty(), c.mark.empty()) << c.name;
+  }
 }
 
 TEST(OptionMarkTest, AnsweredOptionNamesTheOption) {
