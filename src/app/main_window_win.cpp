@@ -220,10 +220,14 @@ void MainWindow::ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome) {
   lastOcrRun_ = run;
   elapsedLabel_.SetText(OcrOutcomeLabel(outcome));
   elapsedLabel_.SetToolTip(OcrOutcomeDetail(outcome));
-  // A failure leaves the search box as it was, and so the results below it.
-  if (outcome.failure != OcrFailure::kNone) return;
-  capturedQuestion_ = outcome.searchText;
-  capturedOptions_ = outcome.options;
+  capturedQuestion_ = outcome.failure == OcrFailure::kNone ? outcome.searchText : std::string();
+  capturedOptions_ = outcome.failure == OcrFailure::kNone ? outcome.options : std::vector<QuestionOption>();
+  // A failure shows nothing of an earlier reading, as if it answered this
+  // one: the search box is emptied, and with it the results below it.
+  if (outcome.failure != OcrFailure::kNone) {
+    capturedSearchBox_.SetText({});
+    return;
+  }
   // The same question again may come with its options in another order, so
   // it is searched again though the box's text stays as it was.
   if (capturedSearchBox_.Text() == outcome.searchText) {

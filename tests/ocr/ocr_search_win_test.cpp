@@ -415,7 +415,7 @@ TEST_F(OcrSearchTest, WhatFailsIsShown) {
     window_["编辑框_截图搜索"].SetText("旧");
     Press();
     EXPECT_EQ(Label(), c.label) << c.name;
-    EXPECT_EQ(SearchBox(), "旧") << c.name;
+    EXPECT_EQ(SearchBox(), "") << c.name;
     if (!c.closedPort) {
       EXPECT_TRUE(server().Requests().empty()) << c.name;
     }
@@ -784,6 +784,26 @@ TEST_F(OcrSearchTest, AutoAsksTheServiceWhenTheLocalTextFindsNothing) {
   EXPECT_TRUE(server().Requests().empty());
 }
 
+// 自动 with keys and the network down: the local text of a question the
+// bank lacks finds nothing and the service cannot be reached. Nothing of
+// the question before, its mark or its answer, stays as if it answered
+// this one, at every press.
+TEST_F(OcrSearchTest, AFailureLeavesNothingOfTheQuestionBefore) {
+  Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"一年有多少个节气？"},{"words":"A.12个 B.24个"}]})"));
+  Press();
+  ASSERT_TRUE(WaitFor([&] { return Results().starts_with("选B：24个\r\n"); })) << Results();
+  test::QuestionWindow line(kQuestion, {L"今天晚饭想吃点什么好呢"});
+  ASSERT_TRUE(line.Drawn());
+  SettingsAsGiven({.apiKey = "ak", .secretKey = "sk"});
+  state_.ocrApiBase = "http://127.0.0.1:" + std::to_string(test::TestServer::ClosedPort());
+  for (int press = 0; press < 3; ++press) {
+    PressHome();
+    EXPECT_EQ(Label(), "网络不通") << press;
+    EXPECT_EQ(SearchBox(), "") << press;
+    EXPECT_TRUE(WaitFor([&] { return Results().find("24个") == std::string::npos; })) << press << ": " << Results();
+  }
+}
+
 // The newest run wins with the local engine too: a button run still reading
 // when Home starts another shows nothing over it.
 TEST_F(OcrSearchTest, OnlyTheNewestLocalRunShows) {
@@ -817,7 +837,7 @@ TEST_F(OcrSearchWithoutModelTest, TheEngineFailureIsShownAndAutoTurnsToTheServic
     PressHome();
     EXPECT_EQ(Label(), "本地识别不可用");
     EXPECT_EQ(Tip(), "本地识别引擎未能启动（程序中没有识别模型）");
-    EXPECT_EQ(SearchBox(), "旧");
+    EXPECT_EQ(SearchBox(), "");
     EXPECT_TRUE(server().Requests().empty());
   }
   SettingsAsGiven({.apiKey = "ak", .secretKey = "sk"});
