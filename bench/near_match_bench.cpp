@@ -42,10 +42,13 @@
 #include <vector>
 
 #include "bank/bank_file.h"
+#include "bank/lookalikes.h"
 #include "bank/near_match.h"
 #include "bank/question_bank.h"
 #include "bank/search.h"
 #include "bankgen/quiz_generator.h"
+#include "ocr/framed_question.h"
+#include "ocr/option_mark.h"
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
 #include "toolkit/text.h"
@@ -84,13 +87,21 @@ enum Kind {
   kOneMisread, kTwoMisread, kDropped, kInserted, kPunctuation, kPrefix,    // corrupted as the engine does
   kMiddleNumbered,                                                         // a middle line, numbered, one misread
   kOcrAbsent, kAbsent,                                                     // lines no entry holds, read or clean
+  kRandomMisread,                                                          // a character replaced by any other
+  kTwinOpposite, kTwinNegation, kTwinCharacter, kTwinWord,                 // another question, one word away
   kKinds
 };
 constexpr const char* kKindNames[] = {"OCR first line", "OCR middle line", "1 misread",   "2 misread",
                                       "dropped",        "inserted",        "punctuation", "numbered (12.)",
-                                      "middle+no.+1 misread", "OCR absent", "absent"};
+                                      "middle+no.+1 misread", "OCR absent", "absent", "1 random",
+                                      "twin: opposite", "twin: negation", "twin: character", "twin: word"};
+static_assert(std::size(kKindNames) == kKinds);
 bool IsAbsent(int kind) { return kind == kOcrAbsent || kind == kAbsent; }
 bool IsRead(int kind) { return kind == kOcrFirst || kind == kOcrMiddle || kind == kOcrAbsent; }
+bool IsTwin(int kind) { return kind >= kTwinOpposite && kind <= kTwinWord; }
+// The synthetic kinds whose right entry first has a target: misreadings as
+// an engine makes them, lost and added characters, punctuation, numbers.
+bool HasTarget(int kind) { return kind >= kOneMisread && kind <= kMiddleNumbered; }
 
 // GBK's "答案：", which ends the question part of a line.
 constexpr std::string_view kAnswerMark = "\xB4\xF0\xB0\xB8\xA3\xBA";
@@ -214,28 +225,140 @@ std::string QuestionNumber(QuizGenerator& random) {
   return numbers[random.Below(std::size(numbers))];
 }
 
-std::string Corrupt(Kind kind, std::string_view text, QuizGenerator& random) {
+// GBK bytes of a double-byte unit.
+std::string UnitText(ComparableUnit unit) {
+  return {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+}
+
+// A draw from weights, by their share of the whole; SIZE_MAX when all are 0.
+size_t DrawWeighted(const std::vector<size_t>& weights, QuizGenerator& random) {
+  size_t total = 0;
+  for (size_t w : weights) total += w;
+  if (total == 0) return SIZE_MAX;
+  size_t at = random.Below(total);
+  for (size_t k = 0;; ++k) {
+    if (at < weights[k]) return k;
+    at -= weights[k];
+  }
+}
+
+// What the engine misread in the drawn lines it read (ocr-readings.tsv):
+// by the character shown, what it was read as and how often, and how often
+// it was shown. Those lines are text the tool's look-alike table was not
+// learned from (tools/nearbench/lookalikes.sh reads lines of its own), so
+// misreadings drawn from them do not test the table on its own data.
+class EngineMisreadings {
+ public:
+  // One line as shown and as read: the characters read as others where an
+  // alignment of the two puts them, when the reading is close enough for
+  // the alignment to mean something.
+  void Count(const std::vector<ComparableUnit>& shown, const std::vector<ComparableUnit>& read) {
+    const size_t n = shown.size(), m = read.size();
+    std::vector<std::vector<std::uint16_t>> d(n + 1, std::vector<std::uint16_t>(m + 1));
+    for (size_t i = 0; i <= n; ++i) d[i][0] = static_cast<std::uint16_t>(i);
+    for (size_t j = 0; j <= m; ++j) d[0][j] = static_cast<std::uint16_t>(j);
+    for (size_t i = 1; i <= n; ++i) {
+      for (size_t j = 1; j <= m; ++j) {
+        d[i][j] = static_cast<std::uint16_t>(
+            std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (shown[i - 1] != read[j - 1])}));
+      }
+    }
+    if (n < 4 || d[n][m] * 3 > n) return;
+    for (ComparableUnit u : shown) shown_[u] += u >= 0x8000;
+    for (size_t i = n, j = m; i > 0 && j > 0;) {
+      if (d[i][j] == d[i - 1][j - 1] + (shown[i - 1] != read[j - 1])) {
+        const ComparableUnit s = shown[i - 1], r = read[j - 1];
+        if (s != r && s >= 0x8000 && r >= 0x8000 && !(IsNumeral(s) && IsNumeral(r))) {
+          auto& reads = readAs_[s];
+          const auto it = std::find_if(reads.begin(), reads.end(), [&](const auto& p) { return p.first == r; });
+          if (it == reads.end()) {
+            reads.push_back({r, 1});
+          } else {
+            ++it->second;
+          }
+          ++misread_[s];
+          ++pairs_;
+        }
+        --i, --j;
+      } else if (d[i][j] == d[i - 1][j] + 1) {
+        --i;
+      } else {
+        --j;
+      }
+    }
+  }
+  bool empty() const { return readAs_.empty(); }
+  size_t pairs() const { return pairs_; }
+  // Whether the engine was seen reading either character as the other.
+  bool Confuses(ComparableUnit a, ComparableUnit b) const {
+    for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+      const auto it = readAs_.find(x);
+      if (it == readAs_.end()) continue;
+      for (const auto& [read, times] : it->second) {
+        if (read == y) return true;
+      }
+    }
+    return false;
+  }
+  // Misreads `count` of the characters as the engine would: a character by
+  // how often the engine misread it when shown, then as what by how often.
+  // False when the line holds too few characters it ever misread.
+  bool Misread(std::vector<std::string>& characters, size_t count, QuizGenerator& random) const {
+    // How often the engine misreads a character, per million showings,
+    // drawn towards its rate over all characters as a character shown a few
+    // times tells little (misread once in two showings is not half the time).
+    size_t shownAll = 0, misreadAll = 0;
+    for (const auto& [unit, n] : shown_) shownAll += n;
+    for (const auto& [unit, n] : misread_) misreadAll += n;
+    constexpr double kPriorShowings = 20;
+    const double prior = shownAll ? static_cast<double>(misreadAll) / static_cast<double>(shownAll) : 0;
+    std::vector<size_t> weights(characters.size());
+    for (size_t k = 0; k < characters.size(); ++k) {
+      const std::vector<ComparableUnit> units = ComparableUnits(characters[k]);
+      if (units.size() != 1 || !misread_.contains(units[0])) continue;
+      const double rate = (static_cast<double>(misread_.at(units[0])) + kPriorShowings * prior) /
+                          (static_cast<double>(shown_.at(units[0])) + kPriorShowings);
+      weights[k] = static_cast<size_t>(rate * 1e6);
+    }
+    for (size_t done = 0; done < count; ++done) {
+      const size_t k = DrawWeighted(weights, random);
+      if (k == SIZE_MAX) return false;
+      weights[k] = 0;
+      const auto& reads = readAs_.at(ComparableUnits(characters[k])[0]);
+      std::vector<size_t> times;
+      for (const auto& p : reads) times.push_back(p.second);
+      characters[k] = UnitText(reads[DrawWeighted(times, random)].first);
+    }
+    return true;
+  }
+
+ private:
+  std::map<ComparableUnit, std::vector<std::pair<ComparableUnit, size_t>>> readAs_;
+  std::map<ComparableUnit, size_t> shown_, misread_;
+  size_t pairs_ = 0;
+};
+
+const EngineMisreadings& EngineErrors();
+
+// The line corrupted as the kind says; nothing when the line offers the
+// kind nothing to do (no character the engine ever misread).
+std::optional<std::string> Corrupt(Kind kind, std::string_view text, QuizGenerator& random) {
   std::vector<std::string> characters = Characters(text);
   std::vector<size_t> ideographs;
   for (size_t k = 0; k < characters.size(); ++k) {
     if (IsIdeograph(characters[k])) ideographs.push_back(k);
   }
-  auto misread = [&](size_t k) {
-    std::string other;
-    do other = random.Character();
-    while (other == characters[k]);
-    characters[k] = other;
-  };
   switch (kind) {
     case kOneMisread:
-      misread(ideographs[random.Below(ideographs.size())]);
+    case kTwoMisread:
+      if (!EngineErrors().Misread(characters, kind == kOneMisread ? 1 : 2, random)) return std::nullopt;
       break;
-    case kTwoMisread: {
-      const size_t first = random.Below(ideographs.size());
-      size_t second = random.Below(ideographs.size() - 1);
-      if (second >= first) ++second;
-      misread(ideographs[first]);
-      misread(ideographs[second]);
+    case kRandomMisread: {
+      const size_t k = ideographs[random.Below(ideographs.size())];
+      std::string other;
+      do other = random.Character();
+      while (other == characters[k]);
+      characters[k] = other;
       break;
     }
     case kDropped:
@@ -250,7 +373,7 @@ std::string Corrupt(Kind kind, std::string_view text, QuizGenerator& random) {
     case kPrefix:
       return QuestionNumber(random) + std::string(text);
     case kMiddleNumbered:
-      misread(ideographs[random.Below(ideographs.size())]);
+      if (!EngineErrors().Misread(characters, 1, random)) return std::nullopt;
       return QuestionNumber(random) + Join(characters);
     default:
       break;
@@ -309,17 +432,36 @@ const std::unordered_map<std::string, std::string>& Readings() {
   return readings;
 }
 
+const EngineMisreadings& EngineErrors() {
+  static const EngineMisreadings errors = [] {
+    EngineMisreadings counted;
+    // In a fixed order: the draws from them depend on it.
+    std::vector<std::pair<std::string, std::string>> readings(Readings().begin(), Readings().end());
+    std::sort(readings.begin(), readings.end());
+    for (const auto& [request, reading] : readings) {
+      const std::string line = request.substr(request.rfind('\t') + 1);
+      counted.Count(ComparableUnits(FromUtf16Lossy(ToUtf16Lossy(line, CodePage::kUtf8), CodePage::kGbk)),
+                    ComparableUnits(FromUtf16Lossy(ToUtf16Lossy(reading, CodePage::kUtf8), CodePage::kGbk)));
+    }
+    return counted;
+  }();
+  return errors;
+}
+
 // ---------------------------------------------------------------------------
 // The two banks and their queries.
 
 struct Query {
   Kind kind = kOcrFirst;
   size_t entry = SIZE_MAX;  // the entry the line was taken from; none for absent ones
-  std::string clean;        // the line as the entry shows it
-  std::string text;         // what is searched
-  std::string style;        // how it was drawn, for the engine's kinds
+  std::string clean{};      // the line as the entry shows it
+  std::string text{};       // what is searched
+  std::string style{};      // how it was drawn, for the engine's kinds
   bool readWrong = false;   // the engine's reading differs from the line, compared in comparable form
-  std::vector<ComparableUnit> cleanUnits;
+  std::vector<ComparableUnit> cleanUnits{};
+  // A twin's four options, its entry's answer among them; none for other
+  // kinds, and for twins of entries without an answer.
+  std::vector<QuestionOption> options{};
 };
 
 struct Suite {
@@ -389,30 +531,234 @@ void AddQuery(Suite& suite, Query query) {
   suite.queries.push_back(std::move(query));
 }
 
+// The answer part of an entry: what follows its last "答案：", trimmed;
+// empty for an entry without one.
+std::string AnswerOf(std::string_view entry) {
+  const size_t at = entry.rfind(kAnswerMark);
+  if (at == std::string_view::npos) return {};
+  return std::string(Trim(entry.substr(at + kAnswerMark.size()), " \t\r\n", /*ideographicSpace=*/true));
+}
+
+// Which character the bank puts after which, by how often: what another
+// question would write in a character's place.
+class Followers {
+ public:
+  explicit Followers(const std::vector<std::string>& entries) {
+    std::vector<std::uint32_t> pairs;
+    for (size_t e = 0; e < kQueriedEntries && e < entries.size(); ++e) {
+      const std::vector<ComparableUnit> units = ComparableUnits(entries[e]);
+      for (size_t k = 1; k < units.size(); ++k) {
+        if (units[k - 1] >= 0xB000 && units[k] >= 0xB000) pairs.push_back(std::uint32_t{units[k - 1]} << 16 | units[k]);
+      }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    for (size_t k = 0; k < pairs.size();) {
+      size_t n = k;
+      while (n < pairs.size() && pairs[n] == pairs[k]) ++n;
+      pairs_.push_back(pairs[k]);
+      counts_.push_back(n - k);
+      k = n;
+    }
+  }
+  bool Holds(ComparableUnit first, ComparableUnit second) const {
+    return std::binary_search(pairs_.begin(), pairs_.end(), std::uint32_t{first} << 16 | second);
+  }
+  // A character the bank puts after `before`, by how often, that `keep`
+  // accepts; 0 for none.
+  template <typename Keep>
+  ComparableUnit Draw(ComparableUnit before, Keep&& keep, QuizGenerator& random) const {
+    const auto from = std::lower_bound(pairs_.begin(), pairs_.end(), std::uint32_t{before} << 16);
+    const auto to = std::lower_bound(pairs_.begin(), pairs_.end(), (std::uint32_t{before} + 1) << 16);
+    std::vector<ComparableUnit> next;
+    std::vector<size_t> weights;
+    for (auto it = from; it != to; ++it) {
+      const auto unit = static_cast<ComparableUnit>(*it & 0xFFFF);
+      if (!keep(unit)) continue;
+      next.push_back(unit);
+      weights.push_back(counts_[static_cast<size_t>(it - pairs_.begin())]);
+    }
+    const size_t k = DrawWeighted(weights, random);
+    return k == SIZE_MAX ? 0 : next[k];
+  }
+
+ private:
+  std::vector<std::uint32_t> pairs_;
+  std::vector<size_t> counts_;
+};
+
+// The pairs the twins' opposites come from.
+constexpr std::string_view kOpposites[] = {"大小", "多少", "高低", "长短", "早晚", "前后", "上下", "左右", "东西",
+                                           "南北", "快慢", "远近", "冷热", "轻重", "深浅", "内外", "古今", "先后",
+                                           "真假", "对错", "正反", "新旧", "强弱", "胜负"};
+constexpr std::string_view kNegations[] = {"不", "没", "非", "无", "未"};
+// Where a negation goes: before these, a question asks the opposite.
+constexpr std::string_view kNegatable[] = {"是", "能", "会", "可", "属", "在", "相", "同", "对", "应", "需", "该"};
+
+// What the twins are made with: the bank's followers, names, and the
+// answers that make the other options.
+struct TwinMaking {
+  const Followers& followers;
+  const std::vector<std::string>& names;  // of two or three characters
+  const std::vector<std::string>& answers;
+};
+
+// The line's twin of the kind: the same words but for one change no engine
+// makes, or nothing when the line offers the kind none.
+std::optional<std::string> Twin(Kind kind, const std::string& line, const TwinMaking& making, QuizGenerator& random) {
+  std::vector<std::string> characters = Characters(line);
+  std::vector<size_t> at;  // the places the change may go
+  switch (kind) {
+    case kTwinOpposite: {
+      std::vector<std::string> other;
+      for (size_t k = 0; k < characters.size(); ++k) {
+        for (std::string_view pair : kOpposites) {
+          for (int side = 0; side < 2; ++side) {
+            // Not beside its opposite: 多少 made 多多 is no question.
+            const std::string_view opposite = pair.substr(2 - 2 * side, 2);
+            const bool beside = (k > 0 && characters[k - 1] == opposite) ||
+                                (k + 1 < characters.size() && characters[k + 1] == opposite);
+            if (characters[k] == pair.substr(2 * side, 2) && !beside) {
+              at.push_back(k);
+              other.emplace_back(pair.substr(2 - 2 * side, 2));
+            }
+          }
+        }
+      }
+      if (at.empty()) return std::nullopt;
+      const size_t pick = random.Below(at.size());
+      characters[at[pick]] = other[pick];
+      break;
+    }
+    case kTwinNegation: {
+      for (size_t k = 0; k < characters.size(); ++k) {
+        if (std::find(std::begin(kNegations), std::end(kNegations), characters[k]) != std::end(kNegations)) at.push_back(k);
+      }
+      if (!at.empty()) {
+        characters.erase(characters.begin() + static_cast<long>(at[random.Below(at.size())]));
+        break;
+      }
+      for (size_t k = 1; k < characters.size(); ++k) {
+        if (std::find(std::begin(kNegatable), std::end(kNegatable), characters[k]) != std::end(kNegatable)) at.push_back(k);
+      }
+      if (at.empty()) return std::nullopt;
+      characters.insert(characters.begin() + static_cast<long>(at[random.Below(at.size())]), "不");
+      break;
+    }
+    case kTwinCharacter: {
+      // Inside the words, between two characters: another word there makes
+      // another question, where the question's last word (谁, 什么) made
+      // another would make none.
+      for (size_t k = 1; k + 1 < characters.size(); ++k) {
+        if (IsIdeograph(characters[k]) && IsIdeograph(characters[k - 1]) && IsIdeograph(characters[k + 1]) &&
+            !IsNumeral(ComparableUnits(characters[k])[0])) {
+          at.push_back(k);
+        }
+      }
+      if (at.empty()) return std::nullopt;
+      const size_t k = at[random.Below(at.size())];
+      const ComparableUnit before = ComparableUnits(characters[k - 1])[0], shown = ComparableUnits(characters[k])[0];
+      const ComparableUnit after = ComparableUnits(characters[k + 1])[0];
+      // Another character the bank writes after the one before and before
+      // the one after, which no engine was seen reading for this one nor
+      // this one for it.
+      const auto unconfused = [&](ComparableUnit other) {
+        return other != shown && other != before && other != after && !IsNumeral(other) &&
+               making.followers.Holds(other, after) && !ReadsAs(shown, other, 0) && !ReadsAs(other, shown, 0) &&
+               !EngineErrors().Confuses(shown, other);
+      };
+      const ComparableUnit other = making.followers.Draw(before, unconfused, random);
+      if (!other) return std::nullopt;
+      characters[k] = UnitText(other);
+      break;
+    }
+    case kTwinWord: {
+      // A name the bank knows, or else a word, of two or three characters.
+      std::vector<size_t> lengths;
+      std::vector<bool> isName;
+      const std::set<std::string> names(making.names.begin(), making.names.end());
+      for (size_t k = 0; k < characters.size(); ++k) {
+        for (size_t n : {3, 2}) {
+          if (k + n > characters.size()) continue;
+          const std::string word = Join(characters, k, k + n);
+          if (ComparableDoubleByteCount(word) != n) continue;
+          const bool name = names.contains(word);
+          if (name || random.IsWord(word)) {
+            at.push_back(k);
+            lengths.push_back(n);
+            isName.push_back(name);
+            break;
+          }
+        }
+      }
+      if (at.empty()) return std::nullopt;
+      const size_t pick = random.Below(at.size());
+      const std::string was = Join(characters, at[pick], at[pick] + lengths[pick]);
+      std::string other;
+      for (int tries = 0; tries < 20 && (other.empty() || other == was); ++tries) {
+        if (isName[pick]) {
+          const std::string& name = making.names[random.Below(making.names.size())];
+          if (name.size() == 2 * lengths[pick]) other = name;
+        } else {
+          other = random.Word(lengths[pick]);
+        }
+      }
+      if (other.empty() || other == was) return std::nullopt;
+      characters.erase(characters.begin() + static_cast<long>(at[pick]),
+                       characters.begin() + static_cast<long>(at[pick] + lengths[pick]));
+      characters.insert(characters.begin() + static_cast<long>(at[pick]), other);
+      break;
+    }
+    default:
+      return std::nullopt;
+  }
+  std::string twin = Join(characters);
+  if (ComparableUnits(twin) == ComparableUnits(line)) return std::nullopt;
+  return twin;
+}
+
+// Four options for an entry's answer: it and three other entries' answers
+// of about its length, shuffled.
+std::vector<QuestionOption> OptionsFor(const std::string& answer, const std::vector<std::string>& answers,
+                                       QuizGenerator& random) {
+  const std::vector<ComparableUnit> units = ComparableUnits(answer);
+  std::vector<std::string> texts = {answer};
+  for (int tries = 0; texts.size() < 4 && tries < 1000; ++tries) {
+    const std::string& other = answers[random.Below(answers.size())];
+    const std::vector<ComparableUnit> otherUnits = ComparableUnits(other);
+    const size_t a = units.size(), b = otherUnits.size();
+    if (otherUnits.empty() || (a > b ? a - b : b - a) > 2) continue;
+    if (std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return ComparableUnits(t) == otherUnits; })) {
+      continue;
+    }
+    texts.push_back(other);
+  }
+  if (texts.size() < 4) return {};
+  for (size_t k = texts.size() - 1; k > 0; --k) std::swap(texts[k], texts[random.Below(k + 1)]);
+  std::vector<QuestionOption> options;
+  for (size_t k = 0; k < texts.size(); ++k) {
+    const char letter = static_cast<char>('A' + k);
+    options.push_back({.letter = letter, .marker = std::string(1, letter), .text = texts[k]});
+  }
+  return options;
+}
+
 // The queries of every kind; absentSource gives entries no bank entry was
-// made from, whose lines are checked against the whole bank.
-void MakeQueries(Suite& suite, std::uint64_t seed, const std::function<std::string()>& absentSource) {
+// made from, whose lines are checked against the whole bank. The engine's
+// kinds and the absent lines come first, from the seed's own sequence, so
+// the lines to draw and read never depend on the readings; the synthetic
+// kinds and the twins draw from sequences of their own.
+void MakeQueries(Suite& suite, std::uint64_t seed, const std::function<std::string()>& absentSource,
+                 const std::vector<std::string>& names) {
   auto random = *QuizGenerator::FromWordList(kWordFrequencyList, seed);
-  for (int kind = 0; kind < kOcrAbsent; ++kind) {
+  for (int kind : {kOcrFirst, kOcrMiddle}) {
     for (size_t q = 0; q < kQueriesPerKind;) {
       const size_t entry = random.Below(kQueriedEntries);
       const std::string& text = suite.entries[entry];
       const size_t width = 12 + random.Below(9);
-      std::optional<std::string> line;
-      if (kind == kOcrFirst) line = FirstLine(text, width);
-      if (kind == kOcrMiddle || kind == kMiddleNumbered) line = MiddleLine(text, width, random);
-      if (kind != kOcrFirst && kind != kOcrMiddle && kind != kMiddleNumbered) line = Recognised(text, random);
+      const std::optional<std::string> line =
+          kind == kOcrFirst ? FirstLine(text, width) : MiddleLine(text, width, random);
       if (!line) continue;
-      Query query;
-      query.kind = Kind(kind);
-      query.entry = entry;
-      query.clean = *line;
-      if (IsRead(kind)) {
-        query.style = DrawStyle(random);
-      } else {
-        query.text = Corrupt(Kind(kind), *line, random);
-      }
-      AddQuery(suite, std::move(query));
+      AddQuery(suite, {.kind = Kind(kind), .entry = entry, .clean = *line, .style = DrawStyle(random)});
       ++q;
     }
   }
@@ -432,6 +778,53 @@ void MakeQueries(Suite& suite, std::uint64_t seed, const std::function<std::stri
       ++q;
     }
   }
+
+  auto synthetic = *QuizGenerator::FromWordList(kWordFrequencyList, seed + 100);
+  for (int kind = kOneMisread; kind <= kRandomMisread; ++kind) {
+    if (!HasTarget(kind) && kind != kRandomMisread) continue;
+    size_t made = 0;
+    for (size_t tries = 0; made < kQueriesPerKind && tries < 100 * kQueriesPerKind; ++tries) {
+      const size_t entry = synthetic.Below(kQueriedEntries);
+      const std::string& text = suite.entries[entry];
+      const std::optional<std::string> line =
+          kind == kMiddleNumbered ? MiddleLine(text, 12 + synthetic.Below(9), synthetic) : Recognised(text, synthetic);
+      if (!line) continue;
+      std::optional<std::string> corrupted = Corrupt(Kind(kind), *line, synthetic);
+      if (!corrupted) continue;
+      AddQuery(suite, {.kind = Kind(kind), .entry = entry, .clean = *line, .text = std::move(*corrupted)});
+      ++made;
+    }
+  }
+
+  // Twins of entries with an answer, so that each is asked framed with
+  // its entry's answer among the options too.
+  std::vector<size_t> answered;
+  std::vector<std::string> answers;
+  for (size_t e = 0; e < kQueriedEntries; ++e) {
+    std::string answer = AnswerOf(suite.entries[e]);
+    const std::vector<ComparableUnit> units = ComparableUnits(answer);
+    if (units.empty() || units.size() > 16 || (units.size() == 1 && units[0] >= 'a' && units[0] <= 'd')) continue;
+    answered.push_back(e);
+    answers.push_back(std::move(answer));
+  }
+  const Followers followers(suite.entries);
+  const TwinMaking making{followers, names, answers};
+  auto twins = *QuizGenerator::FromWordList(kWordFrequencyList, seed + 200);
+  for (int kind = kTwinOpposite; kind <= kTwinWord; ++kind) {
+    size_t made = 0;
+    for (size_t tries = 0; made < kQueriesPerKind && tries < 200 * kQueriesPerKind; ++tries) {
+      const size_t pick = twins.Below(answered.size());
+      const std::optional<std::string> line = Recognised(suite.entries[answered[pick]], twins);
+      if (!line) continue;
+      std::optional<std::string> twin = Twin(Kind(kind), *line, making, twins);
+      // A twin the bank may hold is no twin: every 8-unit run of a line that
+      // some entry lacks keeps it out of the bank.
+      if (!twin || held.MayHold(*twin)) continue;
+      AddQuery(suite, {.kind = Kind(kind), .entry = answered[pick], .clean = *line, .text = std::move(*twin),
+                       .options = OptionsFor(answers[pick], answers, twins)});
+      ++made;
+    }
+  }
 }
 
 Suite GeneratedSuite() {
@@ -445,7 +838,7 @@ Suite GeneratedSuite() {
   }
   for (const QuizEntry& entry : QuizEntriesWithRepeats(*generator, kLargest)) suite.entries.push_back(entry.Text());
   auto absent = *QuizGenerator::FromWordList(kWordFrequencyList, kQuerySeed + 1000);
-  MakeQueries(suite, kQuerySeed, [&] { return absent.Next().Text(); });
+  MakeQueries(suite, kQuerySeed, [&] { return absent.Next().Text(); }, {});
   return suite;
 }
 
@@ -485,7 +878,17 @@ std::optional<Suite> RealTextSuite() {
   suite.entries.resize(kLargest);
   if (unconvertible) suite.note = std::to_string(unconvertible) + " entries not GBK, converted lossily";
   size_t next = 0;
-  MakeQueries(suite, kQuerySeed + 1, [&] { return absent[next++ % absent.size()]; });
+  // The poets: a poem's second line names its author.
+  std::set<std::string> poets;
+  for (const std::string& entry : suite.entries) {
+    const std::vector<std::string> lines = QuestionLines(entry);
+    if (lines.size() < 3) continue;
+    const std::string_view author = Trim(lines[1], " \t\r", /*ideographicSpace=*/true);
+    const size_t n = ComparableDoubleByteCount(author);
+    if ((n == 2 || n == 3) && author.size() == 2 * n) poets.emplace(author);
+  }
+  MakeQueries(suite, kQuerySeed + 1, [&] { return absent[next++ % absent.size()]; },
+              std::vector<std::string>(poets.begin(), poets.end()));
   return suite;
 }
 
@@ -509,6 +912,9 @@ struct Outcome {
   bool exactHit = false, rankedHit = false;  // whether exactFirst, ranked[0] answer it
   std::vector<bool> holds;                    // whether each ranked entry answers it
   double rankMs = 0;
+  // A twin framed with its options: whether the search shows an entry, and
+  // whether an option is marked.
+  bool framedShows = false, marked = false;
 };
 
 struct Run {
@@ -619,6 +1025,12 @@ std::unique_ptr<Run> Evaluate(const Suite& suite, size_t size) {
     run->rankMs.push_back(o.rankMs);
     for (const NearMatch& m : o.ranked) o.holds.push_back(Holds(bank, m.entry, query));
     o.rankedHit = !o.ranked.empty() && o.holds[0];
+    if (!query.options.empty()) {
+      const std::optional<SearchResult> framed =
+          SearchWithNearMatches(bank, query.text, {.answersOption = AnswersOneOf(query.options)});
+      o.framedShows = !framed->entries.empty();
+      o.marked = !OptionMarkLine(bank, *framed, query.options).empty();
+    }
     // One query in ten goes through the tool's own search as well, to show
     // that these figures are its figures.
     if (q % 10 == 0) {
@@ -675,7 +1087,7 @@ Tallies Count(const Run& run, const NearMatchRule& rule = {}) {
 bool Ambiguous(const Run& run, size_t q) {
   const Query& query = run.suite->queries[q];
   const Outcome& o = run.outcomes[q];
-  if (IsAbsent(query.kind)) return false;
+  if (IsAbsent(query.kind) || IsTwin(query.kind)) return false;
   std::vector<ComparableUnit> units = ComparableUnits(query.text);
   units.erase(units.begin(), units.begin() + static_cast<long>(LeadingMarkUnits(units)));
   const size_t own = Edits(units, query.cleanUnits);
@@ -688,7 +1100,7 @@ bool Ambiguous(const Run& run, size_t q) {
 std::string Cause(const Run& run, size_t q) {
   const Query& query = run.suite->queries[q];
   const Outcome& o = run.outcomes[q];
-  if (IsAbsent(query.kind)) {
+  if (IsAbsent(query.kind) || IsTwin(query.kind)) {
     if (o.exactFirst >= 0) return "exact search finds an entry";
     return "an entry is shown";
   }
@@ -711,7 +1123,7 @@ bool Missed(const Run& run, size_t q) {
   const Query& query = run.suite->queries[q];
   const Outcome& o = run.outcomes[q];
   const Shown shown = ShownBy(o, NearMatchRule{});
-  return IsAbsent(query.kind) ? shown.first >= 0 : !shown.hit;
+  return IsAbsent(query.kind) || IsTwin(query.kind) ? shown.first >= 0 : !shown.hit;
 }
 
 void PrintMisses(const Run& run, size_t perKind) {
@@ -735,8 +1147,9 @@ void PrintMisses(const Run& run, size_t perKind) {
         const auto entry = static_cast<size_t>(first);
         const NearMatch& shown =
             *std::find_if(o.ranked.begin(), o.ranked.end(), [&](const NearMatch& m) { return m.entry == entry; });
-        std::printf("  shown first (%.2f alike, misread %zu of %zu edits, lead %.1f, asked %.1f): %s\n",
-                    shown.similarity, shown.misreads, shown.edits, NearMatchLead(o.ranked),
+        std::printf("  shown first (%.2f alike, misread %zu of %zu edits, %zu no engine makes, lead %.1f, asked %.1f): "
+                    "%s\n",
+                    shown.similarity, shown.misreads, shown.edits, shown.otherWords, NearMatchLead(o.ranked),
                     NearMatchRule{}.LeadAsked(shown), excerpt(entry).c_str());
       } else if (!o.ranked.empty()) {
         // The best ranked entry that reads no number as another, its lead as
@@ -752,9 +1165,10 @@ void PrintMisses(const Run& run, size_t perKind) {
           }
         }
         if (best) {
-          std::printf("  nothing shown; ranked first %.2f alike, evidence %.1f, stretch %zu, misread %zu, lead %.1f "
-                      "(asked %.1f): %s\n",
-                      best->similarity, best->evidence, best->longestMiss, best->misreads, NearMatchLead(o.ranked),
+          std::printf("  nothing shown; ranked first %.2f alike, evidence %.1f, stretch %zu, misread %zu, other words "
+                      "%zu, lead %.1f (asked %.1f): %s\n",
+                      best->similarity, best->evidence, best->longestMiss, best->misreads, best->otherWords,
+                      NearMatchLead(o.ranked),
                       NearMatchRule{}.LeadAsked(*best), excerpt(best->entry).c_str());
         }
         if (rival) {
@@ -776,6 +1190,32 @@ void PrintMisses(const Run& run, size_t perKind) {
       }
     }
   }
+}
+
+// How twins fared, of one kind or (kind -1) all: shown alone, and framed
+// with options that hold their entry's answer.
+struct TwinFigures {
+  size_t queries = 0, entryShown = 0, anyShown = 0, framed = 0, framedShows = 0, marked = 0;
+  static double Share(size_t n, size_t of) {
+    return of ? 100.0 * static_cast<double>(n) / static_cast<double>(of) : std::nan("");
+  }
+};
+TwinFigures CountTwins(const Run& run, int kind, const NearMatchRule& rule = {}) {
+  TwinFigures f;
+  for (size_t q = 0; q < run.outcomes.size(); ++q) {
+    const Query& query = run.suite->queries[q];
+    if (!IsTwin(query.kind) || (kind >= 0 && query.kind != kind)) continue;
+    const Outcome& o = run.outcomes[q];
+    const Shown shown = ShownBy(o, rule);
+    ++f.queries;
+    f.entryShown += shown.hit;
+    f.anyShown += shown.first >= 0;
+    if (query.options.empty()) continue;
+    ++f.framed;
+    f.framedShows += o.framedShows;
+    f.marked += o.marked;
+  }
+  return f;
 }
 
 void PrintRun(const Run& run) {
@@ -807,6 +1247,7 @@ void PrintRun(const Run& run) {
                 k.Share(k.right), k.Share(k.ranked), k.Share(k.near), k.Share(k.shows));
   };
   for (int kind = 0; kind < kKinds; ++kind) {
+    if (IsTwin(kind)) continue;
     if (IsAbsent(kind)) {
       const Tally& k = t.all[kind];
       if (!k.queries) continue;
@@ -823,6 +1264,20 @@ void PrintRun(const Run& run) {
     }
   }
   if (suite.unread) std::printf("(%zu drawn lines have no reading: tools/bench.sh has the engine read them)\n", suite.unread);
+  if (EngineErrors().empty()) {
+    std::printf("(no engine readings yet, so no misread kinds: tools/nearbench/prepare.sh has the engine read lines)\n");
+  } else {
+    std::printf("(misread kinds draw from %zu characters the engine read as others, in lines it read)\n",
+                EngineErrors().pairs());
+  }
+  std::printf("%-22s %7s %11s %9s %7s %12s %7s\n", "twin", "queries", "entry shown", "shows any", "framed",
+              "framed shows", "marked");
+  for (int kind = kTwinOpposite; kind <= kKinds; ++kind) {
+    const TwinFigures f = CountTwins(run, kind == kKinds ? -1 : kind);
+    std::printf("%-22s %7zu %10.1f%% %8.1f%% %7zu %11.1f%% %6.1f%%\n", kind == kKinds ? "twins, all" : kKindNames[kind],
+                f.queries, f.Share(f.entryShown, f.queries), f.Share(f.anyShown, f.queries), f.framed,
+                f.Share(f.framedShows, f.framed), f.Share(f.marked, f.framed));
+  }
 
   // The misses by cause, to guide the work on the ranking.
   std::map<std::string, std::array<size_t, kKinds>> causes;
@@ -833,7 +1288,7 @@ void PrintRun(const Run& run) {
     ambiguous[suite.queries[q].kind] += run.ambiguous[q];
   }
   std::printf("misses by cause (OCR first, OCR middle, 1 misread, 2 misread, dropped, inserted, punctuation, number, "
-              "middle+no., OCR absent, absent):\n");
+              "middle+no., OCR absent, absent, 1 random, twins: opposite, negation, character, word):\n");
   for (const auto& [cause, counts] : causes) {
     std::printf("  %-34s", cause.c_str());
     for (size_t n : counts) std::printf(" %4zu", n);
@@ -851,7 +1306,8 @@ void PrintSweep(const std::vector<const Run*>& runs) {
               "alike %.2f)\n", kNearMatchLongestMiss, kNearMatchLeast, kNearMatchLead, kNearMatchLeadSlope,
               kNearMatchAlike);
   std::printf("per bank: absent lines that show something %% / OCR-read lines right first %% / misread by the "
-              "engine right first %% / worst synthetic kind right first %% / the same but 2 misread %%\n");
+              "engine right first %% / worst synthetic kind right first %% / the same but 2 misread %% / twins "
+              "that show something %%\n");
   // The banks' names over their columns, ending the line.
   const auto printBanks = [&] {
     for (const auto& run : runs) {
@@ -894,13 +1350,14 @@ void PrintSweep(const std::vector<const Run*>& runs) {
           read.right += k.right;
           misread.queries += t.readWrong[kind].queries;
           misread.right += t.readWrong[kind].right;
-        } else if (k.queries) {
+        } else if (HasTarget(kind) && k.queries) {
           worst = std::min(worst, k.Share(k.right));
           if (kind != kTwoMisread) worstButTwo = std::min(worstButTwo, k.Share(k.right));
         }
       }
-      std::printf(" | %4.1f/%4.1f/%4.1f/%4.1f/%4.1f", absent.Share(absent.shows), read.Share(read.right),
-                  misread.Share(misread.right), worst, worstButTwo);
+      const TwinFigures twins = CountTwins(*run, -1, rule);
+      std::printf(" | %4.1f/%4.1f/%4.1f/%4.1f/%4.1f/%3.1f", absent.Share(absent.shows), read.Share(read.right),
+                  misread.Share(misread.right), worst, worstButTwo, twins.Share(twins.anyShown, twins.queries));
     }
     std::printf("\n");
   };
@@ -918,6 +1375,14 @@ void PrintSweep(const std::vector<const Run*>& runs) {
       std::printf("%6.1f %4.1f %4.1f", spared, lead, slope);
       printFigures({.lead = lead, .leadSlope = slope, .wholeWordsRelief = spared});
     }
+  }
+  // How many edits no engine makes a shown entry may differ by.
+  std::printf("\n== edits no engine makes that a shown entry may hold, swept (now %zu), the rest as chosen\n%6s",
+              NearMatchRule{}.otherWords, "other");
+  printBanks();
+  for (const size_t other : {0, 1, 2}) {
+    std::printf("%6zu", other);
+    printFigures({.otherWords = other});
   }
   // The lead at which a longer stretch may go unexplained, and how long, at
   // the values chosen for the rest ("none": no such lead).
@@ -1007,6 +1472,22 @@ void PrintTargets(const std::vector<const Run*>& runs) {
   }, [](const Run&, double v) { return v >= 90; });
   line("  the same, of lines nearest their own entry, %", [&](const Run& r) { return decidable(r, kTwoMisread); },
        [](const Run&, double v) { return v >= 90; });
+  line("twins: the entry shown, % (<= 2)", [](const Run& r) {
+    const TwinFigures f = CountTwins(r, -1);
+    return f.Share(f.entryShown, f.queries);
+  }, [](const Run&, double v) { return v <= 2; });
+  line("  shows any entry, %", [](const Run& r) {
+    const TwinFigures f = CountTwins(r, -1);
+    return f.Share(f.anyShown, f.queries);
+  }, [](const Run&, double v) { return v <= 2; });
+  line("twins framed with options: an option marked, % (<= 0.5)", [](const Run& r) {
+    const TwinFigures f = CountTwins(r, -1);
+    return f.Share(f.marked, f.framed);
+  }, [](const Run&, double v) { return v <= 0.5; });
+  line("1 misread right first, % (>= 95)", [&](const Run& r) {
+    const Tally k = Count(r).all[kOneMisread];
+    return k.Share(k.right);
+  }, [](const Run&, double v) { return v >= 95; });
   line("absent lines showing nothing, % (>= 95)", [&](const Run& r) {
     const Tally k = sum(Count(r), all, {kOcrAbsent, kAbsent});
     return 100 - k.Share(k.shows);

@@ -104,6 +104,7 @@ std::optional<QuizGenerator> QuizGenerator::FromWordList(std::string_view path, 
     // more often, while keeping the common ones common.
     Words& words = word.size() == 2 ? generator.single_ : word.size() == 8 ? generator.fourCharacter_ : generator.multi_;
     words.text.emplace_back(word);
+    if (word.size() == 4 || word.size() == 6) generator.shortWords_.emplace(word);
     const double weight = word.size() == 2 ? frequency : std::sqrt(frequency);
     words.cumulative.push_back((words.cumulative.empty() ? 0 : words.cumulative.back()) + weight);
   });
@@ -114,6 +115,15 @@ std::optional<QuizGenerator> QuizGenerator::FromWordList(std::string_view path, 
 }
 
 std::string QuizGenerator::Character() { return single_.Draw(random_); }
+
+std::string QuizGenerator::Word(size_t characters) {
+  if (characters < 2 || characters > 3) return {};
+  // Two- and three-character words make most of the list: a few draws find one.
+  for (;;) {
+    const std::string& word = multi_.Draw(random_);
+    if (word.size() == 2 * characters) return word;
+  }
+}
 
 std::string QuizGenerator::Phrase() {
   std::string phrase = multi_.Draw(random_);

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace yz {
@@ -44,6 +45,11 @@ class QuizGenerator {
   std::string Character();
   // A uniform draw below n, from the same sequence.
   size_t Below(size_t n) { return static_cast<size_t>(random_() % n); }
+  // A word of two or three ideographs, drawn by its frequency: what another
+  // question names in a word's place.
+  std::string Word(size_t characters);
+  // Whether the list holds the word, of two or three ideographs.
+  bool IsWord(std::string_view word) const { return shortWords_.contains(std::string(word)); }
 
  private:
   // Words of one kind with their cumulative frequencies.
@@ -56,6 +62,7 @@ class QuizGenerator {
 
   std::mt19937_64 random_;
   Words single_, multi_, fourCharacter_;
+  std::unordered_set<std::string> shortWords_;
 };
 
 // n entries, the first 1 in 10 of them repeating an earlier one (Repeat), the
