@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <span>
 
@@ -62,6 +61,13 @@ std::vector<ComparableUnit> LikelyShown(ComparableUnit read) {
   std::vector<ComparableUnit> shown;
   for (size_t k = 0; k < likely.size() && k < kCandidateAlikes; ++k) shown.push_back(likely[k].second);
   return shown;
+}
+
+// Where the entry's answer starts: at its last 答案, or at its end.
+size_t AnswerMarkAt(const std::vector<ComparableUnit>& entry) {
+  constexpr ComparableUnit kAnswerMark[] = {0xB4F0, 0xB0B8};  // 答案
+  const auto mark = std::find_end(entry.begin(), entry.end(), std::begin(kAnswerMark), std::end(kAnswerMark));
+  return static_cast<size_t>(mark - entry.begin());
 }
 
 // Whether units[k] is a 一 that a number may leave out: before 十, 百, 千 or
@@ -308,9 +314,11 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
       alignment.numbersDiffer = true;
     }
     // Just outside the alignment, where the query goes on: a character that
-    // stands where the entry holds one no engine reads as it, or a negation
-    // where the entry holds nothing, is another word too (西汉 for 东汉 at
-    // the line's start, 不 before it).
+    // stands where the entry's question holds one no engine reads as it, or
+    // a negation where the entry holds nothing, is another word too (西汉 for
+    // 东汉 at the line's start, 不 before it). Past the question, where the
+    // entry's answer starts, a query goes on with what else the screen showed
+    // (options read into the line).
     const auto otherThere = [&](size_t at, std::optional<ComparableUnit> shown) {
       return shown ? IsOtherWord(*shown, query[at]) : IsNegation(query[at]);
     };
@@ -319,7 +327,9 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
                    alignment.from > number ? std::optional(entry[alignment.from - 1]) : std::nullopt)) {
       ++alignment.otherWords;
     }
-    if (q < query.size() && otherThere(q, e < entry.size() ? std::optional(entry[e]) : std::nullopt)) {
+    const size_t answer = AnswerMarkAt(entry);
+    if (q < query.size() && (e < answer || e == entry.size()) &&
+        otherThere(q, e < entry.size() ? std::optional(entry[e]) : std::nullopt)) {
       ++alignment.otherWords;
     }
   }
@@ -331,10 +341,9 @@ namespace {
 // What an entry answers: its units after the last 答案, when there are two
 // at least; else none.
 std::span<const ComparableUnit> AnswerUnits(const std::vector<ComparableUnit>& entry) {
-  constexpr ComparableUnit kAnswerMark[] = {0xB4F0, 0xB0B8};  // 答案
-  const auto mark = std::find_end(entry.begin(), entry.end(), std::begin(kAnswerMark), std::end(kAnswerMark));
-  if (mark == entry.end() || entry.end() - mark < 4) return {};
-  return {mark + 2, entry.end()};
+  const size_t mark = AnswerMarkAt(entry);
+  if (mark == entry.size() || entry.size() - mark < 4) return {};
+  return {entry.begin() + static_cast<long>(mark) + 2, entry.end()};
 }
 
 }  // namespace
