@@ -9,9 +9,10 @@
 // reading goes the tool's way: ReadFramedQuestion, SearchWithNearMatches on
 // the question part, OptionMarkLine on what that shows.
 //
-// Printed per bank and size: how often the right entry is shown first, the
-// right option is marked, a wrong option is marked, and why the rest got no
-// mark.
+// Printed per bank and size, for all questions and for each layout of the
+// options (one a line, two a line, all four on one line): how often the right
+// entry is shown first, the right option is marked, a wrong option is marked,
+// and why the rest got no mark.
 //
 //   options_bench                  the tables, then the timed benchmarks
 //   options_bench --ocr-requests F the blocks to draw and read, for read_lines.py --block
@@ -54,7 +55,10 @@ namespace {
 // The near-match benchmark's banks: the same seed, sizes and queried part.
 constexpr std::uint64_t kBankSeed = 20261201;
 constexpr std::uint64_t kQuestionSeed = 22;
-constexpr size_t kQuestionsPerBank = 1000;
+// A thousand questions of each layout (drawn in equal shares), so that each
+// layout's figures stand on their own: its wrong-mark target of 0.5% is five
+// questions.
+constexpr size_t kQuestionsPerBank = 3000;
 constexpr size_t kAbsentPerBank = 500;
 constexpr size_t kLargest = 400000;
 constexpr size_t kQueriedEntries = 100000;
@@ -328,8 +332,7 @@ void AddDrawn(Suite& suite, Question q, const std::string& right, QuizGenerator&
   for (size_t k = q.options.size() - 1; k > 0; --k) std::swap(q.options[k], q.options[random.Below(k + 1)]);
   q.right = static_cast<size_t>(std::find(q.options.begin(), q.options.end(), right) - q.options.begin());
   q.form = random.Below(kMarkerForms.size());
-  const size_t layout = random.Below(4);
-  q.layout = layout < 2 ? kOnePerLine : layout == 2 ? kTwoPerLine : kOneLine;
+  q.layout = static_cast<Layout>(random.Below(kLayouts));
   q.drawn = Draw(q, random);
   q.style = DrawStyle(random);
   std::vector<std::string> utf8;
@@ -621,10 +624,20 @@ double AbsentShare(const Run& run, F counted) {
   return run.absent.empty() ? std::nan("") : 100.0 * static_cast<double>(n) / static_cast<double>(run.absent.size());
 }
 
-Tally Total(const Run& run) {
-  Tally total;
-  for (size_t k = 0; k < run.outcomes.size(); ++k) total.Add(run.suite->questions[k], run.outcomes[k]);
-  return total;
+// The questions of one layout, or all of them (kLayouts).
+Tally TallyOf(const Run& run, Layout layout = kLayouts) {
+  Tally tally;
+  for (size_t k = 0; k < run.outcomes.size(); ++k) {
+    const Question& q = run.suite->questions[k];
+    if (layout == kLayouts || q.layout == layout) tally.Add(q, run.outcomes[k]);
+  }
+  return tally;
+}
+
+void PrintCauses(const char* name, const Tally& t) {
+  std::printf("  %s:", name);
+  for (size_t m = kNotFirstOptionsSearched; m < kMisses; ++m) std::printf(" %s %zu;", kMissNames[m], t.misses[m]);
+  std::printf("\n");
 }
 
 void PrintRun(const Run& run) {
@@ -632,16 +645,13 @@ void PrintRun(const Run& run) {
   std::printf("\n== options framed with the question, %s bank, %zu entries\n", suite.name.c_str(), run.size);
   std::printf("%-24s %9s %11s %11s %13s %12s\n", "drawn", "questions", "options", "right 1st", "right marked",
               "wrong marked");
-  std::array<Tally, kLayouts> byLayout;
   std::array<Tally, kMarkerForms.size()> byForm;
   for (size_t k = 0; k < run.outcomes.size(); ++k) {
-    const Question& q = suite.questions[k];
-    byLayout[q.layout].Add(q, run.outcomes[k]);
-    byForm[q.form].Add(q, run.outcomes[k]);
+    byForm[suite.questions[k].form].Add(suite.questions[k], run.outcomes[k]);
   }
-  const Tally total = Total(run);
+  const Tally total = TallyOf(run);
   PrintRow("all", total);
-  for (size_t l = 0; l < kLayouts; ++l) PrintRow(kLayoutNames[l], byLayout[l]);
+  for (size_t l = 0; l < kLayouts; ++l) PrintRow(kLayoutNames[l], TallyOf(run, static_cast<Layout>(l)));
   for (size_t f = 0; f < kMarkerForms.size(); ++f) {
     const std::string name = "  marker " + Utf8Of(kMarkerForms[f][0]);
     PrintRow(name.c_str(), byForm[f]);
@@ -652,9 +662,9 @@ void PrintRun(const Run& run) {
               "held by the bank, left out)\n",
               "not in the bank", run.absent.size(), "", AbsentShare(run, [](const Outcome& o) { return o.shows; }),
               AbsentShare(run, [](const Outcome& o) { return o.marked != 0; }), ownAnswer, run.absentHeld);
-  std::printf("questions without the right mark, by cause:");
-  for (size_t m = kNotFirstOptionsSearched; m < kMisses; ++m) std::printf(" %s %zu;", kMissNames[m], total.misses[m]);
-  std::printf("\n");
+  std::printf("questions without the right mark, by cause:\n");
+  PrintCauses("all", total);
+  for (size_t l = 0; l < kLayouts; ++l) PrintCauses(kLayoutNames[l], TallyOf(run, static_cast<Layout>(l)));
   if (suite.unread) std::printf("(%zu drawn questions have no reading: tools/bench.sh has the engine read them)\n", suite.unread);
 }
 
@@ -690,7 +700,7 @@ void PrintMisses(const Run& run, size_t perKind) {
       const Outcome& o = run.outcomes[k];
       if (MissOf(q, o) != m) continue;
       ++shown;
-      std::printf("[%s] right %c", kMissNames[m], static_cast<char>('A' + q.right));
+      std::printf("[%s; %s] right %c", kMissNames[m], kLayoutNames[q.layout], static_cast<char>('A' + q.right));
       PrintQuestion(run, q, o);
     }
   }
@@ -703,14 +713,15 @@ void PrintMisses(const Run& run, size_t perKind) {
 }
 
 void PrintTargets(const std::vector<const Run*>& runs) {
-  std::printf("\n== targets for options framed with the question (figure per bank; * where it is not reached)\n%-36s",
+  std::printf("\n== targets for options framed with the question (figure per bank; * where it is not reached)\n%-54s",
               "target");
   for (const Run* run : runs) std::printf(" %10.10s %3zuk", run->suite->name.c_str(), run->size / 1000);
   std::printf("\n");
-  auto line = [&](const char* name, auto figure, auto reached) {
-    std::printf("%-36s", name);
+  // Each target holds for all questions and for each layout on its own.
+  auto line = [&](const std::string& name, Layout layout, auto figure, auto reached) {
+    std::printf("%-54s", name.c_str());
     for (const Run* run : runs) {
-      const double value = figure(Total(*run));
+      const double value = figure(TallyOf(*run, layout));
       if (std::isnan(value)) {
         std::printf(" %14s ", "-");
       } else {
@@ -719,13 +730,17 @@ void PrintTargets(const std::vector<const Run*>& runs) {
     }
     std::printf("\n");
   };
-  line("right entry first, % (>= 95)", [](const Tally& t) { return t.Share(t.rightFirst); },
-       [](double v) { return v >= 95; });
-  line("right option marked, % (>= 90)", [](const Tally& t) { return t.Share(t.rightMarked); },
-       [](double v) { return v >= 90; });
-  line("wrong option marked, % (<= 0.5)", [](const Tally& t) { return t.Share(t.wrongMarked); },
-       [](double v) { return v <= 0.5; });
-  std::printf("%-36s", "not in the bank showing nothing, %");
+  for (size_t l = 0; l <= kLayouts; ++l) {
+    const auto layout = static_cast<Layout>(l);
+    const std::string of = std::string(l == kLayouts ? "all layouts" : kLayoutNames[l]) + ": ";
+    line(of + "right entry first, % (>= 95)", layout, [](const Tally& t) { return t.Share(t.rightFirst); },
+         [](double v) { return v >= 95; });
+    line(of + "right option marked, % (>= 90)", layout, [](const Tally& t) { return t.Share(t.rightMarked); },
+         [](double v) { return v >= 90; });
+    line(of + "wrong option marked, % (<= 0.5)", layout, [](const Tally& t) { return t.Share(t.wrongMarked); },
+         [](double v) { return v <= 0.5; });
+  }
+  std::printf("%-54s", "not in the bank showing nothing, %");
   for (const Run* run : runs) {
     std::printf(" %14.1f ", AbsentShare(*run, [](const Outcome& o) { return !o.shows; }));
   }

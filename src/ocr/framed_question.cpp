@@ -24,6 +24,8 @@ constexpr std::string_view kIdeographicFullStop = "\xA1\xA3";  // 。
 constexpr std::string_view kOpenParen = "\xA3\xA8";     // （
 constexpr std::string_view kCloseParen = "\xA3\xA9";    // ）
 constexpr std::string_view kQuestionMark = "\xA3\xBF";   // ？
+constexpr std::string_view kOpenTitle = "\xA1\xB6";      // 《
+constexpr std::string_view kCloseLenticular = "\xA1\xBF";  // 】
 constexpr unsigned char kFullWidthRow = 0xA3;           // Ａ is A3C1, Ｄ A3C4
 constexpr std::string_view kSpacesAround = " \t\r";
 
@@ -38,6 +40,12 @@ struct Marker {
   // character apart in a row.
   bool Shaped() const { return end > begin && !apart; }
 };
+
+// The bytes of the character at k: two for a GBK lead byte with its trail.
+size_t CharacterSize(std::string_view text, size_t k) { return IsLeadByte(text[k]) && k + 1 < text.size() ? 2 : 1; }
+
+// Whether a character is text: neither spacing nor punctuation.
+bool IsText(std::string_view character) { return !ComparableUnits(character).empty(); }
 
 // The length of whichever of the characters starts text at k, or 0.
 size_t OneOf(std::string_view text, size_t k, std::initializer_list<std::string_view> characters) {
@@ -79,18 +87,31 @@ bool DashAt(std::string_view line, size_t k) {
 }
 
 // A Latin letter that OCR reads between a marker's letter and its
-// punctuation ("Al)", "CI:", "(Cc)", "AA，"): the edge of the parenthesis or
-// the letter read twice.
+// punctuation ("Al)", "CI:", "Ci:", "(Cc)", "AA，"): the edge of the
+// parenthesis or the letter read twice.
 bool MisreadAfterLetter(std::string_view line, size_t k, char letter) {
   if (k >= line.size()) return false;
   const char c = line[k];
-  return c == 'l' || c == 'I' || c == '|' || c == 'j' || c == 'J' || c == 'N' || c == letter || c == letter - 'A' + 'a';
+  return c == 'l' || c == 'I' || c == 'i' || c == '|' || c == 'j' || c == 'J' || c == 'N' || c == letter ||
+         c == letter - 'A' + 'a';
+}
+
+// A closing parenthesis that OCR read as a Latin letter ("Dj职能", "(Bj项
+// 家世", "Bl113黄"): the letter after a marker's letter, with the option's
+// text after it rather than more Latin letters.
+bool ParenthesisReadAsLetter(std::string_view line, size_t k) {
+  if (k >= line.size()) return false;
+  const char c = line[k];
+  if (c != 'j' && c != 'J' && c != 'l' && c != 'I' && c != '|') return false;
+  const size_t next = SkipSpaces(line, k + 1);
+  return next < line.size() && !std::isalpha(static_cast<unsigned char>(line[next]));
 }
 
 // A marker starting at k: "B." and its kin, or "(B)". OCR puts spaces
 // between the letter and its punctuation ("B ." "( B )"), reads a full
 // stop as a comma or 。, a colon as a semicolon, a parenthesis as a bracket
-// now and then, and a Latin letter before the punctuation.
+// or a Latin letter now and then, and a Latin letter before the
+// punctuation.
 std::optional<Marker> MarkerAt(std::string_view line, size_t k) {
   Marker marker{.begin = k};
   if (const size_t letter = LetterAt(line, k, marker.letter)) {
@@ -102,8 +123,13 @@ std::optional<Marker> MarkerAt(std::string_view line, size_t k) {
     };
     size_t after = punctuation(at);
     if (!after && MisreadAfterLetter(line, at, marker.letter)) {
+      const size_t misread = at;
       at = SkipSpaces(line, at + 1);
       after = punctuation(at);
+      if (!after && ParenthesisReadAsLetter(line, misread)) {
+        at = misread;
+        after = 1;
+      }
     }
     if (!after) return std::nullopt;
     marker.recognised = line.substr(k, letter);
@@ -116,8 +142,13 @@ std::optional<Marker> MarkerAt(std::string_view line, size_t k) {
   const size_t letter = LetterAt(line, from, marker.letter);
   if (!letter) return std::nullopt;
   size_t at = SkipSpaces(line, from + letter);
+  const size_t misread = at;
   if (MisreadAfterLetter(line, at, marker.letter)) at = SkipSpaces(line, at + 1);
-  const size_t close = OneOf(line, at, {")", kCloseParen});
+  size_t close = OneOf(line, at, {")", kCloseParen});
+  if (!close && ParenthesisReadAsLetter(line, misread)) {
+    at = misread;
+    close = 1;
+  }
   if (!close) return std::nullopt;
   marker.recognised = line.substr(from, letter);
   marker.end = at + close;
@@ -153,9 +184,10 @@ std::optional<Marker> UnreadMarkerAt(std::string_view line, size_t k) {
 }
 
 // A marker whose letter OCR lost, its punctuation alone after spacing
-// ("郑刚中 . 梅尧臣", "。、《仙人》李贺"): known only from the markers around it.
+// ("郑刚中 . 梅尧臣", "。、《仙人》李贺", a colon read as a semicolon in "词语 ;
+// 应该腾龙我们"): known only from the markers around it.
 std::optional<Marker> LostLetterMarkerAt(std::string_view line, size_t k) {
-  const size_t n = OneOf(line, k, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen});
+  const size_t n = OneOf(line, k, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ";", kSemicolon});
   if (!n) return std::nullopt;
   const size_t at = SkipSpaces(line, k + n);
   if (at == line.size() || line[at] == '\t' || line.substr(at, kIdeographicSpace.size()) == kIdeographicSpace) {
@@ -222,8 +254,10 @@ std::vector<Marker> TightMarkersIn(std::string_view line) {
   } else {
     return markers;
   }
-  // An option's text comes between two markers.
+  // An option's text comes between two markers; the spacing and stray
+  // punctuation before a marker are none of it.
   bool text = false;
+  size_t separated = markers.back().end;
   for (size_t k = markers.back().end; k < line.size();) {
     const bool afterAscii = k > 0 && !IsLeadByte(line[k - 1]) && std::isalnum(static_cast<unsigned char>(line[k - 1]));
     if (text && !afterAscii) {
@@ -231,16 +265,18 @@ std::vector<Marker> TightMarkersIn(std::string_view line) {
       if (marker && marker->letter <= last) marker.reset();
       if (!marker) marker = LostLetterMarkerAt(line, k);
       if (marker) {
-        marker->separated = k;
+        marker->separated = separated;
         if (marker->letter) last = marker->letter;
         markers.push_back(*marker);
-        k = marker->end;
+        k = separated = marker->end;
         text = false;
         continue;
       }
     }
+    const size_t n = IsLeadByte(line[k]) && k + 1 < line.size() ? 2 : 1;
+    if (!SeparatesMarkers(line.substr(k, n))) separated = k + n;
     text = text || line[k] != ' ';
-    k += IsLeadByte(line[k]) && k + 1 < line.size() ? 2 : 1;
+    k += n;
   }
   return markers;
 }
@@ -256,8 +292,11 @@ std::vector<Marker> MarkersIn(std::string_view line) {
     if (mayStart) {
       std::optional<Marker> marker = MarkerAt(line, k);
       if (!marker) marker = StrayBeforeMarkerAt(line, k);
-      if (!marker) marker = UnreadMarkerAt(line, k);
-      if (!marker && k > 0) marker = LostLetterMarkerAt(line, k);
+      // A marker without a letter comes after the text of the option before
+      // it: "G、【侦)》" is one marker and what OCR made of "《偈》".
+      const bool afterText = markers.empty() || !ComparableUnits(line.substr(textSince, k - textSince)).empty();
+      if (!marker && afterText) marker = UnreadMarkerAt(line, k);
+      if (!marker && afterText && k > 0) marker = LostLetterMarkerAt(line, k);
       // A character apart counts only after an option's text of its own.
       if (!marker && ComparableUnits(line.substr(textSince, k - textSince)).size() >= 2) {
         marker = LoneCharacterMarkerAt(line, k);
@@ -280,6 +319,216 @@ std::vector<Marker> MarkersIn(std::string_view line) {
 }
 
 std::string_view Trimmed(std::string_view text) { return Trim(text, kSpacesAround, /*ideographicSpace=*/true); }
+
+// A letter A-D without punctuation at k, before the text of an option ("C汇
+// 总", "B202该", "CC 芝息" with the letter read twice, "B 《和宫师陈相公》").
+std::optional<Marker> BareMarkerAt(std::string_view line, size_t k) {
+  Marker marker{.begin = k};
+  const size_t letter = LetterAt(line, k, marker.letter);
+  if (!letter) return std::nullopt;
+  size_t at = k + letter;
+  if (line.substr(at, letter) == line.substr(k, letter)) at += letter;
+  at = SkipSpaces(line, at);
+  if (at >= line.size()) return std::nullopt;
+  const bool text = IsLeadByte(line[at]) ? IsText(line.substr(at, CharacterSize(line, at))) ||
+                                               line.substr(at).starts_with(kOpenTitle)
+                                         : std::isdigit(static_cast<unsigned char>(line[at])) != 0;
+  if (!text) return std::nullopt;
+  marker.end = at;
+  marker.recognised = line.substr(k, letter);
+  return marker;
+}
+
+// A marker "(C)" whose letter OCR misread and whose closing parenthesis it
+// lost or read as a bracket ("(日戎号", "{O]楼钥"), an option's text after it.
+std::optional<Marker> OpenedMarkerAt(std::string_view line, size_t k) {
+  const size_t open = OneOf(line, k, {"(", kOpenParen, "{"});
+  if (!open) return std::nullopt;
+  const size_t at = SkipSpaces(line, k + open);
+  char letter = 0;
+  if (at >= line.size() || LetterAt(line, at, letter) || !IsText(line.substr(at, CharacterSize(line, at)))) {
+    return std::nullopt;
+  }
+  size_t end = at + CharacterSize(line, at);
+  end += OneOf(line, end, {")", kCloseParen, "]", "}", kCloseLenticular});
+  if (end >= line.size() || !IsText(line.substr(end, CharacterSize(line, end)))) return std::nullopt;
+  return Marker{.begin = k, .end = end};
+}
+
+// A place in rows of options: a marker found on its line, one added (a
+// candidate until it fits), or text at a line's start before any marker,
+// which is a place without a marker of its own (LetterMarkers gives it one).
+struct RowPlace {
+  size_t line = 0;
+  Marker marker;
+  bool added = false;
+  bool lineStart = false;
+};
+
+// The markers found on lines from first on, in reading order, with the
+// candidates for the markers OCR read without their spacing or punctuation
+// between them (AddRowMarkers).
+std::vector<RowPlace> RowPlaces(const std::vector<std::string>& lines, size_t first,
+                                const std::vector<std::vector<Marker>>& markers) {
+  // Letters without punctuation, which a question's text may hold ("A股
+  // B股"), count only beside a letter read with its punctuation.
+  bool bareLetters = false;
+  for (size_t i = first; i < lines.size(); ++i) {
+    for (const Marker& m : markers[i]) bareLetters = bareLetters || (m.letter && m.Shaped());
+  }
+  std::vector<RowPlace> row;
+  for (size_t i = first; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const std::vector<Marker>& found = markers[i];
+    const size_t start = SkipSpaces(line, 0);
+    const size_t lineFirst = row.size();
+    for (size_t m = 0; m <= found.size(); ++m) {
+      // The text between a marker and the next one, or the line's ends.
+      size_t k = m == 0 ? 0 : found[m - 1].end;
+      const size_t to = m < found.size() ? found[m].begin : line.size();
+      size_t units = 0;        // characters of text since the last marker
+      size_t separated = k;    // where the separators before k start
+      bool afterSeparator = false, spacing = false, afterAscii = false, afterIdeograph = false;
+      while (k < to) {
+        const size_t n = CharacterSize(line, k);
+        const bool text = IsText(line.substr(k, n));
+        std::optional<Marker> marker;
+        // A letter without punctuation starts a line or follows an
+        // option's text and spacing, after one stray character or not
+        // ("0D文同", "8B.邵夷", "人A李 。 B.杜赴").
+        const bool mayStart = k == start || (units && afterSeparator);
+        if (bareLetters && mayStart) marker = BareMarkerAt(line, k);
+        if (!marker && mayStart) {
+          if (k != start) marker = StrayBeforeMarkerAt(line, k);
+          if (!marker && bareLetters && text && (marker = BareMarkerAt(line, k + n))) marker->begin = k;
+        }
+        // A marker straight after the text, or after a stray digit or
+        // Latin letter there ("自己论坛5C. 一通受教育"); an ideograph there is
+        // the text's own ("从甲乙B:丙丁").
+        if (!marker && units && !afterAscii) {
+          marker = MarkerAt(line, k);
+          if (!marker && afterIdeograph && n == 1) marker = StrayBeforeMarkerAt(line, k);
+          if (marker && !marker->letter) marker.reset();
+        }
+        // A misread letter straight after the text ("赵杞5. 陆游", "李弥逊也，
+        // 书事"), not with 。, which OCR makes of the spacing after text now
+        // and then, nor before a letter ("郑思肖，B 吴惟信").
+        if (!marker && units && afterIdeograph) {
+          marker = UnreadMarkerAt(line, k);
+          char letter = 0;
+          if (marker && (OneOf(line, SkipSpaces(line, k + n), {kIdeographicFullStop}) ||
+                         LetterAt(line, SkipSpaces(line, marker->end), letter))) {
+            marker.reset();
+          }
+        }
+        if (!marker && units && afterSeparator) marker = OpenedMarkerAt(line, k);
+        // The line's text before its first marker ("{O]楼钥 (D访回").
+        if (!marker && m == 0 && text && row.size() == lineFirst) {
+          row.push_back({.line = i, .marker = {}, .added = true, .lineStart = true});
+        }
+        // A marker lost whole, the spacing before the option's text left;
+        // not after one character, what OCR made of a marker ("人 虽末").
+        if (!marker && units >= 2 && spacing && text) marker = Marker{.begin = k, .end = k};
+        if (marker && marker->end < to && !ComparableUnits(line.substr(marker->end, to - marker->end)).empty()) {
+          marker->separated = afterSeparator ? separated : k;
+          row.push_back({.line = i, .marker = *marker, .added = true});
+          k = separated = marker->end;
+          units = 0;
+          afterSeparator = spacing = afterAscii = afterIdeograph = false;
+          continue;
+        }
+        const std::string_view c = line.substr(k, n);
+        const bool separator = SeparatesMarkers(c);
+        if (separator && !afterSeparator) separated = k;
+        spacing = separator && (spacing || c == " " || c == "\t" || c == kIdeographicSpace);
+        afterSeparator = separator;
+        afterAscii = n == 1 && std::isalnum(static_cast<unsigned char>(c[0])) != 0;
+        afterIdeograph = n == 2 && text;
+        units += ComparableUnits(c).size();
+        k += n;
+      }
+      if (m < found.size()) row.push_back({.line = i, .marker = found[m]});
+    }
+    // Text at the line's start is a place when it is more than what OCR
+    // made of a marker ("人ID) 三只无效林").
+    if (row.size() > lineFirst && row[lineFirst].lineStart) {
+      const auto marker = std::find_if(row.begin() + static_cast<long>(lineFirst) + 1, row.end(),
+                                       [](const RowPlace& p) { return !p.added || p.marker.letter; });
+      if (marker != row.end() && ComparableUnits(line.substr(start, marker->marker.begin - start)).size() < 2) {
+        row.erase(row.begin() + static_cast<long>(lineFirst));
+      }
+    }
+  }
+  return row;
+}
+
+// Adds the markers of rows of options that OCR read without the spacing or
+// the punctuation the others have, on the lines from first on: a marker
+// straight after the text before it ("从浦广B:邹浩 C:夏羡"), a letter
+// without punctuation ("A九十 B:授课 。 C汇总 。” D:四名"), a misread letter
+// straight after the text ("B. 赵杞5. 陆游 D. 部比"), a parenthesis with a
+// misread letter ("从李白 (日戎号“(O吴泳 (D)衣袖"), or nothing but the
+// spacing between two options' texts ("B:枫林 ”那么 。 D:指着"). Each counts
+// only where it fits the markers around it in reading order over the
+// lines: a letter next to a marker of the letter before or after it, as
+// many places apart, or as many places from the first option's as its
+// letter says; a marker without a letter right between two letters on its
+// line that leave it one, or, before the first letter read, where the
+// places from the first option's leave it one ("人杨万里了、许及之" over
+// "C、梅尧臣 D、胡仲号").
+void AddRowMarkers(const std::vector<std::string>& lines, size_t first, std::vector<std::vector<Marker>>& markers) {
+  const std::vector<RowPlace> row = RowPlaces(lines, first, markers);
+  if (row.empty()) return;
+  const auto unletteredFits = [&](const std::vector<const RowPlace*>& places, size_t k) {
+    if (k == 0 || k + 1 >= places.size() || places[k - 1]->line != places[k]->line) return false;
+    const char before = places[k - 1]->marker.letter, after = places[k + 1]->marker.letter;
+    if (before) return places[k + 1]->line == places[k]->line && after && after - before == 2;
+    if (places[0] != &row[0]) return false;
+    for (size_t j = 0; j < k; ++j) {
+      if (places[j]->marker.letter) return false;
+    }
+    for (size_t j = k + 1; j < places.size(); ++j) {
+      if (places[j]->marker.letter) return places[j]->marker.letter == static_cast<char>('A' + j);
+    }
+    return false;
+  };
+  const auto isCandidate = [](const RowPlace& p) { return p.added && !p.lineStart; };
+  // The places a lettered candidate counts: the markers found, the lines'
+  // starts, and the candidates without a letter that fit.
+  std::vector<const RowPlace*> all, counted;
+  for (const RowPlace& p : row) all.push_back(&p);
+  for (size_t k = 0; k < all.size(); ++k) {
+    if (!isCandidate(*all[k]) || all[k]->marker.letter || unletteredFits(all, k)) counted.push_back(all[k]);
+  }
+  std::vector<const RowPlace*> kept;
+  for (size_t k = 0; k < counted.size(); ++k) {
+    const RowPlace& p = *counted[k];
+    const char letter = p.marker.letter;
+    if (!isCandidate(p) || !letter) {
+      if (!isCandidate(p)) kept.push_back(&p);
+      continue;
+    }
+    char before = 0, after = 0;
+    long beforeApart = 0, afterApart = 0;
+    for (size_t j = k; j-- > 0 && !before;) ++beforeApart, before = counted[j]->marker.letter;
+    for (size_t j = k + 1; j < counted.size() && !after; ++j) ++afterApart, after = counted[j]->marker.letter;
+    if ((before && before >= letter) || (after && after <= letter)) continue;
+    const bool fromFirst = !before && counted[0] == &row[0] && letter == static_cast<char>('A' + k);
+    if ((before && before + beforeApart == letter) || (after && after - afterApart == letter) || fromFirst) {
+      kept.push_back(&p);
+    }
+  }
+  // The candidates without a letter once more, beside the letters kept.
+  for (const RowPlace* p : all) {
+    if (isCandidate(*p) && !p->marker.letter) kept.insert(std::upper_bound(kept.begin(), kept.end(), p), p);
+  }
+  for (size_t i = first; i < lines.size(); ++i) markers[i].clear();
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const RowPlace& p = *kept[k];
+    if (p.lineStart || (isCandidate(p) && !p.marker.letter && !unletteredFits(kept, k))) continue;
+    markers[p.line].push_back(p.marker);
+  }
+}
 
 // What a line holds before its first marker.
 std::string_view BeforeMarkers(std::string_view line, const std::vector<Marker>& found) {
@@ -520,7 +769,12 @@ bool LetterMarkers(const std::vector<std::string>& lines, size_t questionLines, 
     shaped += static_cast<size_t>(std::count_if(found.begin(), found.end(), [](const Marker& m) { return m.Shaped(); }));
   }
   const bool fewRead = read == 1 && shaped >= 3;
-  if (read < 2 && !fewRead) return false;
+  // Under a question that ended with its question mark, one letter read is
+  // a panel still when it stands in its own place of four ("内陈容 。 昌)兽丰"
+  // over "O王炎 。 D)孙岩"); without it, the question's second line may be
+  // taken for an option.
+  const bool oneOfFour = read == 1 && questionLines > 0;
+  if (read < 2 && !fewRead && !oneOfFour) return false;
   // Text at the start of a line without a marker there may be an option
   // whose marker OCR lost, or read as one character apart ("人 释可湘"); the
   // first line is the question's.
@@ -530,17 +784,16 @@ bool LetterMarkers(const std::vector<std::string>& lines, size_t questionLines, 
     if (!ComparableUnits(before).empty()) markers[i].insert(markers[i].begin(), Marker{.end = LoneCharacterEnd(before)});
   }
   InferUnreadLetters(markers);
-  if (!fewRead) return true;
+  if (read >= 2) return true;
   size_t letters = 0;
   for (const std::vector<Marker>& found : markers) letters += Lettered(found);
-  return letters >= 3;
+  return (fewRead && letters >= 3) || (oneOfFour && letters == 4);
 }
 
 }  // namespace
 
 FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
   std::vector<std::vector<Marker>> markers;
-  size_t read = 0;
   for (const std::string& line : lines) {
     markers.push_back(MarkersIn(line));
     // A row of options read without its spacing yields more markers read
@@ -548,10 +801,20 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
     if (std::vector<Marker> tight = TightMarkersIn(line); Lettered(tight) > Lettered(markers.back())) {
       markers.back() = std::move(tight);
     }
-    read += Lettered(markers.back());
+  }
+  // The question's number ("5.", "8、") has a misread marker's shape, but
+  // the first line starts with the question, so no place is left there.
+  if (!markers.empty() && !markers[0].empty() && !markers[0][0].letter &&
+      markers[0][0].begin == SkipSpaces(lines[0], 0)) {
+    markers[0].erase(markers[0].begin());
   }
   const size_t questionLines = QuestionLines(lines, markers);
   for (size_t i = 0; i < questionLines; ++i) markers[i].clear();
+  // Rows of options read with a marker's spacing or punctuation lost, under
+  // the question's first line or the lines that surely are the question's.
+  AddRowMarkers(lines, std::max<size_t>(1, questionLines), markers);
+  size_t read = 0;
+  for (const std::vector<Marker>& found : markers) read += Lettered(found);
   read += AddBareLetters(lines, questionLines, markers);
   FramedQuestion framed;
   // The search box gets the first two lines as recognised; options read

@@ -42,7 +42,18 @@ struct FramedQuestion {
 // "(B)". One letter read with two more markers of their own punctuation
 // ("全、温庭筠" over "C、李群玉") is a panel of options still, and so are
 // letters read without punctuation at the start of lines one after another
-// ("B张械" over "C何基").
+// ("B张械" over "C何基"), and one letter read in its own place of four
+// under a question that ended with its question mark.
+//
+// In rows of options, two or four to a line, OCR loses spacing and
+// punctuation too: a marker comes straight after the text before it ("从甲乙
+// B:丙丁"), a letter without its punctuation ("C汇总"), a parenthesis read as
+// a Latin letter ("Dj职能") or lost ("(日戎号"), or nothing of a marker is
+// left but the spacing between two options' texts. Such a marker counts
+// where it fits the markers read around it, in reading order over the
+// lines: its letter next to the letter before or after it, as many places
+// apart, or a marker without one right between two letters that leave it
+// one; a letter without punctuation only beside a letter read with its own.
 //
 // OCR misreads a marker's letter too ("5." for "C.") or loses the marker.
 // Options are lettered in order, so such a marker, or text at the start of a
@@ -50,10 +61,11 @@ struct FramedQuestion {
 // B and D, A just before B, D just after C, each its own when four stand
 // with the letters read in their places, or, one option a line, the letter
 // its line's distance from a letter read gives. The first line is always
-// the question's, and so is every line up to one that ends with a question
-// mark before any letter was read. Four lines last in the frame, under such
-// a line or with a letter read in its place among them, are the options A
-// to D one a line, whatever OCR made of their markers.
+// the question's, its number ("5.") no marker, and so is every line up to
+// one that ends with a question mark before any letter was read. Four
+// lines last in the frame, under such a line or with a letter read in its
+// place among them, are the options A to D one a line, whatever OCR made of
+// their markers.
 FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines);
 // The same for a text whose lines are ended by LF or CR LF: a bank entry, or
 // a query given on the command line.

@@ -156,7 +156,7 @@ std::optional<size_t> AnsweredOption(std::string_view entry, const std::vector<Q
   const std::optional<std::vector<ComparableUnit>> answer = AnswerUnits(parts);
   const std::vector<ComparableUnit> answering = answer ? *answer : ComparableUnits(entry);
   // Latin letters in an option read for an answer without any are what OCR
-  // left of the marker ("Cl449和", "AAA、竟然").
+  // left of the marker ("C)j449和", "AAA、竟然").
   const bool latin = std::any_of(answering.begin(), answering.end(), IsLatin);
   std::vector<std::vector<ComparableUnit>> optionUnits;
   std::vector<size_t> occurring, equal;
