@@ -286,11 +286,10 @@ void MainWindow::StartSearch(ui::Control& box) {
   SearchGenerations& searches = state_.searches;
   StartWorker([&results, &searches, generation, query = std::move(query), options = std::move(options),
                bank = std::move(bank)] {
-    auto found = SearchWithNearMatches(
-        *bank, query,
-        {.generations = &searches, .generation = generation, .answersOption = AnswersOneOf(options)});
-    if (!found) return;
-    ui::PostToUi([&results, &searches, generation, text = OptionMarkLine(*bank, *found, options) + found->text] {
+    std::optional<std::string> shown =
+        MarkedSearch(*bank, query, options, {.generations = &searches, .generation = generation});
+    if (!shown) return;
+    ui::PostToUi([&results, &searches, generation, text = std::move(*shown)] {
       if (searches.IsNewest(generation)) results.SetText(text);
     });
   });

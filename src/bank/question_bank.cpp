@@ -150,6 +150,12 @@ std::string_view BankSnapshot::Entry(size_t i) const {
   return d >= 0 ? Piece(stored_, storedStart_, static_cast<size_t>(d)) : HalfWidthEntry(i);
 }
 
+size_t BankSnapshot::TextEntries() const {
+  size_t n = 0;
+  for (size_t i = 0; i < size(); ++i) n += !Trim(HalfWidthEntry(i), " \t\r\n").empty();
+  return n;
+}
+
 size_t BankSnapshot::MemoryBytes() const {
   return sizeof(*this) + search_.capacity() + keys_.capacity() + stored_.capacity() +
          (searchStart_.capacity() + keyStart_.capacity() + storedStart_.capacity() + differing_.capacity()) *
@@ -194,7 +200,7 @@ BankLoad LoadQuestionBank(QuestionBank& bank, std::string_view path) {
     snapshot = BankSnapshot::FromPlainText(plain);
     load.state = BankFileState::kLoaded;
     load.version = BankFileVersion(file.bytes);
-    load.entries = snapshot->size();
+    load.entries = snapshot->TextEntries();
   }
   load.published = bank.Publish(load.ticket, std::move(snapshot));
   return load;

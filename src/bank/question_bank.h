@@ -32,6 +32,9 @@ class BankSnapshot {
   static std::shared_ptr<const BankSnapshot> Empty();
 
   size_t size() const { return searchStart_.size() - 1; }
+  // The entries that hold text: not the empty pieces two "#" in a row make,
+  // nor those of spaces and line breaks alone.
+  size_t TextEntries() const;
   // The entry as stored, as it is shown.
   std::string_view Entry(size_t i) const;
   // Its half-width form, in which it is searched.

@@ -6,6 +6,7 @@
 
 #include "bank/comparable_form.h"
 #include "bank/lookalikes.h"
+#include "bank/near_match.h"
 #include "toolkit/text.h"
 
 namespace yz {
@@ -202,6 +203,22 @@ std::string OptionMarkLine(const BankSnapshot& bank, const SearchResult& shown,
   if (!chosen) return {};
   const QuestionOption& option = options[*chosen];
   return std::string(kChoose).append(option.marker).append(kColon).append(option.text).append("\r\n");
+}
+
+std::optional<std::string> MarkedSearch(const BankSnapshot& bank, std::string_view query,
+                                        const std::vector<QuestionOption>& options, SearchOptions search) {
+  search.answersOption = AnswersOneOf(options);
+  const std::optional<SearchResult> found = SearchWithNearMatches(bank, query, search);
+  if (!found) return std::nullopt;
+  const std::string mark = OptionMarkLine(bank, *found, options);
+  if (mark.size() + found->text.size() <= search.limit) return mark + found->text;
+  if (mark.size() >= search.limit) return found->text;
+  SearchOptions fewer = search;
+  fewer.limit = search.limit - mark.size();
+  const std::optional<SearchResult> refit = SearchWithNearMatches(bank, query, fewer);
+  if (!refit) return std::nullopt;
+  if (OptionMarkLine(bank, *refit, options) != mark) return found->text;
+  return mark + refit->text;
 }
 
 }  // namespace yz

@@ -55,4 +55,13 @@ std::function<bool(std::string_view entry)> AnswersOneOf(std::vector<QuestionOpt
 std::string OptionMarkLine(const BankSnapshot& bank, const SearchResult& shown,
                            const std::vector<QuestionOption>& options);
 
+// What the result box shows for a query read with its options: the mark's
+// line, then what SearchWithNearMatches shows, the whole within
+// search.limit. When the mark and the entries do not fit together, the
+// entries are laid out again in what the mark leaves (fewer of them, or
+// the last cut, and the line that counts the rest), and when that changes
+// the mark, there is none. Nothing when superseded.
+std::optional<std::string> MarkedSearch(const BankSnapshot& bank, std::string_view query,
+                                        const std::vector<QuestionOption>& options, SearchOptions search = {});
+
 }  // namespace yz

@@ -116,12 +116,14 @@ TEST(QuestionBankTest, ALoadSaysWhetherItFoundEntries) {
     const char* name;
     std::string file;  // empty: no file
     bool loads;
+    size_t entries;    // that hold text, as the bank line counts them
   } cases[] = {
-      {"a bank", EncodeBankFile("题目？ 答案：甲#题目？ 答案：乙", "1"), true},
-      {"a bank with empty entries too", EncodeBankFile("##题目？ 答案：甲#", "1"), true},
-      {"only separators", EncodeBankFile("###", "1"), false},
-      {"an error page", "<html>404</html>", false},
-      {"no file", "", false},
+      {"a bank", EncodeBankFile("题目？ 答案：甲#题目？ 答案：乙", "1"), true, 2},
+      {"a bank with empty entries too", EncodeBankFile("##题目？ 答案：甲#", "1"), true, 1},
+      {"blank pieces between entries", EncodeBankFile("甲#\r\n#乙# 　#丙#", "1"), true, 3},
+      {"only separators", EncodeBankFile("###", "1"), false, 0},
+      {"an error page", "<html>404</html>", false, 0},
+      {"no file", "", false, 0},
   };
   for (const Case& c : cases) {
     const std::string path = RunDirectory() + "/loaded-bank.txt";
@@ -130,7 +132,9 @@ TEST(QuestionBankTest, ALoadSaysWhetherItFoundEntries) {
       ASSERT_TRUE(WriteWholeFile(path, c.file));
     }
     QuestionBank bank;
-    EXPECT_EQ(LoadQuestionBank(bank, path).state == BankFileState::kLoaded, c.loads) << c.name;
+    const BankLoad load = LoadQuestionBank(bank, path);
+    EXPECT_EQ(load.state == BankFileState::kLoaded, c.loads) << c.name;
+    EXPECT_EQ(load.entries, c.entries) << c.name;
   }
 }
 

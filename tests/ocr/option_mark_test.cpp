@@ -152,6 +152,27 @@ TEST(OptionMarkTest, ATwinOfAnEntryGetsNoMark) {
   }
 }
 
+// The mark's line and the entries fit the box together: the entries are
+// laid out in what the mark leaves, the last line counting the rest, and
+// the box is never cut mid-line.
+TEST(OptionMarkTest, TheMarkAndTheEntriesFitTheBoxTogether) {
+  std::string plain;
+  for (int i = 0; i < 20; ++i) plain += "一斤等于多少克？这是第" + std::to_string(i) + "种问法 答案：500克#";
+  const auto bank = BankSnapshot::FromPlainText(plain);
+  const FramedQuestion framed = ReadFramedQuestion(std::vector<std::string>{"一斤等于多少克", "A.250克 B.500克 C.1000克"});
+  const std::optional<std::string> shown = MarkedSearch(*bank, framed.searchText, framed.options);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->starts_with("选B：500克\r\n")) << GbkToUtf8(*shown);
+  EXPECT_LE(shown->size(), kResultLimit);
+  const size_t more = shown->rfind("还有");
+  ASSERT_NE(more, std::string::npos) << GbkToUtf8(*shown);
+  const size_t rest = std::stoul(shown->substr(more + 4));
+  EXPECT_EQ(shown->substr(more), MoreEntriesLine(rest)) << GbkToUtf8(*shown);
+  // Room enough: the same entries as without the mark.
+  const std::optional<std::string> roomy = MarkedSearch(*bank, framed.searchText, framed.options, {.limit = 10000});
+  EXPECT_EQ(*roomy, "选B：500克\r\n" + SearchBank(*bank, framed.searchText, {.limit = 10000})->text);
+}
+
 TEST(OptionMarkTest, AnsweredOptionNamesTheOption) {
   const std::vector<QuestionOption> options = {{.letter = 'A', .marker = "A", .text = "250克"},
                                                {.letter = 'B', .marker = "B", .text = "500克"}};

@@ -53,7 +53,7 @@ TEST(TkbankTest, TheCommittedSampleBankHoldsTheSampleText) {
   ASSERT_EQ(unpacked.code, 0) << unpacked.err;
   EXPECT_EQ(unpacked.out, ReadWholeFile(GbkPath(kSamplePlain)));
   const Outcome info = Tkbank({"info", Utf8Path(kSampleBank)});
-  EXPECT_NE(info.out.find("entries: 60\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("entries: 60\nempty pieces: 0\n"), std::string::npos) << info.out;
 }
 
 TEST(TkbankTest, PackThenUnpackGivesTheInputBack) {

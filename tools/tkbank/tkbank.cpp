@@ -32,7 +32,7 @@ constexpr std::string_view kUsage =
     "                                                a QUERY with options (A.x B.y) searches its question\n"
     "                                                and marks the option to click\n"
     "  tkbank key TEXT                               the pinyin-initials key the search compares with\n"
-    "  tkbank info tk.txt                            version, entries and sizes\n"
+    "  tkbank info tk.txt                            version, entries (and empty pieces) and sizes\n"
     "  tkbank check tk.txt                           exit 0 when the tool accepts it as a download\n"
     "  tkbank keygen --key PRIVATE.pem --public-key PUBLIC.pem\n"
     "                                                a new key pair for signing banks\n"
@@ -193,9 +193,8 @@ int Search(const Parsed& p, std::ostream& out) {
   // question part alone, the option the first entry answers marked above.
   const FramedQuestion framed = ReadFramedQuestion(query);
   const std::string searched = framed.options.empty() ? query : framed.searchText;
-  const auto result = SearchWithNearMatches(
-      *bank, searched, {.limit = p.all ? SIZE_MAX : kResultLimit, .answersOption = AnswersOneOf(framed.options)});
-  out << ToTerminal(OptionMarkLine(*bank, *result, framed.options) + result->text) << "\n";
+  const auto shown = MarkedSearch(*bank, searched, framed.options, {.limit = p.all ? SIZE_MAX : kResultLimit});
+  out << ToTerminal(*shown) << "\n";
   return 0;
 }
 
@@ -213,7 +212,8 @@ int Info(const Parsed& p, std::ostream& out) {
   std::string version = BankFileVersion(file);
   const std::string shownVersion = GbkToUtf8(version);
   out << "version: " << (shownVersion.empty() && !version.empty() ? "(no GBK text)" : shownVersion) << "\n"
-      << "entries: " << bank->size() << "\n"
+      << "entries: " << bank->TextEntries() << "\n"
+      << "empty pieces: " << bank->size() - bank->TextEntries() << "\n"
       << "file bytes: " << file.size() << "\n"
       << "text bytes: " << plain.size() << "\n"
       << "memory bytes: " << bank->MemoryBytes() << "\n";
