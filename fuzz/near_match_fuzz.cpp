@@ -42,7 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto result = yz::SearchWithNearMatches(*searched, query, options);
   Check(exact.has_value() && result.has_value());
   Check(result->text.size() <= yz::kResultLimit);
-  if (!exact->entries.empty() || result->text.empty()) {
+  // A question number in front is searched without first: what that finds
+  // shows as found.
+  const std::string unnumbered = yz::WithoutQuestionNumber(query);
+  Check(unnumbered.empty() || yz::HalfWidth(query.substr(0, query.find('\0'))).find(unnumbered) != std::string::npos);
+  const auto exactUnnumbered =
+      unnumbered.empty() ? std::nullopt : yz::SearchBank(*yz::BankSnapshot::FromPlainText(plain), unnumbered);
+  if (exactUnnumbered && !exactUnnumbered->entries.empty()) {
+    Check(result->text == exactUnnumbered->text);
+  } else if (!exact->entries.empty() || result->text.empty()) {
     Check(result->text == exact->text);
   } else {
     // Near matches: the heading, then the entries shown one after another,
