@@ -9,7 +9,10 @@ std::optional<std::vector<NearMatch>> RankNearMatches(const BankSnapshot& bank, 
   auto ranked = bank.NearIndex().Rank(bank, query, options);
   if (!ranked) return std::nullopt;
   if (options.answersOption) {
-    for (NearMatch& m : *ranked) m.answersOption = options.answersOption(bank.Entry(m.entry));
+    for (NearMatch& m : *ranked) {
+      if (options.Superseded()) return std::nullopt;
+      m.answersOption = options.answersOption(bank.Entry(m.entry));
+    }
   }
   return ShownNearMatches(std::move(*ranked));
 }
@@ -36,6 +39,8 @@ std::optional<SearchResult> SearchWithNearMatches(const BankSnapshot& bank, std:
   std::vector<size_t> entries;
   for (const NearMatch& m : *near) entries.push_back(m.entry);
   LayOutEntries(result, entries, bank, options.limit);
+  result.found = std::move(entries);
+  result.heading = kNearMatchHeading;
   return result;
 }
 

@@ -177,7 +177,8 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
     // back and not yet paired: a unit lost near one added are one read as
     // the other (多多 for 多少, 工作 for 作者), however the alignment
     // put them.
-    ComparableUnit lostUnit = 0, addedUnit = 0;
+    ComparableUnit lostUnit = 0;
+    std::uint16_t addedAt = 0;  // the query unit added, counted from 1
     std::uint8_t pendingAge = 0;
   };
   // How many aligned steps a lost or added unit waits for its pair.
@@ -187,6 +188,17 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
   Alignment alignment;
   float best = 0;
   const size_t number = QuestionNumberUnits(entry);
+  // Whether the entry's unit read as the query's at `at` is another word
+  // (IsOtherWord, answered from the query's own list of what each of its
+  // units may be read from).
+  const auto otherWordAt = [&](ComparableUnit shown, size_t at) {
+    const ComparableUnit read = query[at];
+    if (shown == read || shown < 0x8000 || read < 0x8000 || (IsNumeral(shown) && IsNumeral(read))) return false;
+    for (const QueryScores::Alike& alike : scores.AlikesOf(shown)) {
+      if (alike.at == at) return !alike.misreading;
+    }
+    return !OftenMisread(shown) || AreOpposites(shown, read);
+  };
   for (size_t j = 0; j < entry.size(); ++j) {
     const ComparableUnit unit = entry[j];
     const bool numeral = IsNumeral(unit);
@@ -229,29 +241,33 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
       Cell cell{start, here, fresh, false, 1, 1, 1, 1, otherWord, guessed, 0, 0, 0};
       // missed: whether the step leaves query unit i unmatched (-1: it
       // passes over an entry unit); misread: whether it reads it as another;
-      // other: whether no engine makes that edit; lostUnit, addedUnit: the
-      // unit the step loses or adds.
+      // other: whether no engine makes that edit; lostUnit, addedAt: the
+      // entry unit the step loses, or where the query unit it adds stands,
+      // counted from 1.
       const auto consider = [&](float score, const Cell& from, bool differs, int missed, bool misread, bool other,
-                                bool guess, ComparableUnit lostUnit = 0, ComparableUnit addedUnit = 0) {
+                                bool guess, ComparableUnit lostUnit = 0, size_t addedAt = 0) {
         if (score <= cell.score) return;
         const auto miss = static_cast<std::uint16_t>(missed < 0 ? from.miss : missed ? from.miss + 1 : 0);
         cell = {score, from.from, from.queryFrom, from.differs || differs, miss, std::max(from.longestMiss, miss),
                 static_cast<std::uint16_t>(from.misreads + misread),
                 static_cast<std::uint16_t>(from.edits + (missed != 0)), from.otherWords,
-                static_cast<std::uint16_t>(from.guessedReads + guess), from.lostUnit, from.addedUnit,
+                static_cast<std::uint16_t>(from.guessedReads + guess), from.lostUnit, from.addedAt,
                 static_cast<std::uint8_t>(from.pendingAge + 1)};
         // A lost unit meets an added one still waiting, or the other way
         // round: the pair is read as one another.
-        const ComparableUnit shown = lostUnit ? lostUnit : cell.lostUnit, added = addedUnit ? addedUnit : cell.addedUnit;
-        if ((lostUnit || addedUnit) && shown && added) {
-          other = other || IsOtherWord(shown, added);
-          cell.lostUnit = cell.addedUnit = 0;
-        } else if (lostUnit || addedUnit) {
+        const ComparableUnit shown = lostUnit ? lostUnit : cell.lostUnit;
+        const size_t added = addedAt ? addedAt : cell.addedAt;
+        if ((lostUnit || addedAt) && shown && added) {
+          other = other || otherWordAt(shown, added - 1);
+          cell.lostUnit = 0;
+          cell.addedAt = 0;
+        } else if (lostUnit || addedAt) {
           cell.lostUnit = lostUnit;
-          cell.addedUnit = addedUnit;
+          cell.addedAt = static_cast<std::uint16_t>(addedAt);
           cell.pendingAge = 0;
         } else if (cell.pendingAge > kPairedWithin) {
-          cell.lostUnit = cell.addedUnit = 0;
+          cell.lostUnit = 0;
+          cell.addedAt = 0;
         }
         cell.otherWords = static_cast<std::uint16_t>(cell.otherWords + other);
       };
@@ -272,7 +288,7 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
                IsNegation(unit), false, unit, 0);
       consider(above.score + scores.extra[i - 1], above,
                IsNumeral(read) && entryNumberHere && !OptionalOne(query, i - 1), 1, false, IsNegation(read), false, 0,
-               read);
+               i);
       diagonal = column[i];
       column[i] = above = cell;
       // A unit that the alignment explains at no gain nor cost (一年's
@@ -320,7 +336,7 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
     // entry's answer starts, a query goes on with what else the screen showed
     // (options read into the line).
     const auto otherThere = [&](size_t at, std::optional<ComparableUnit> shown) {
-      return shown ? IsOtherWord(*shown, query[at]) : IsNegation(query[at]);
+      return shown ? otherWordAt(*shown, at) : IsNegation(query[at]);
     };
     if (alignment.queryFrom > 0 &&
         otherThere(alignment.queryFrom - 1,

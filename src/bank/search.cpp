@@ -73,6 +73,7 @@ std::optional<SearchResult> BankSearch::Run() {
   entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
   SearchResult result;
   LayOutEntries(result, entries, bank_, options_.limit);
+  result.found = std::move(entries);
   return result;
 }
 
@@ -128,6 +129,15 @@ void LayOutEntries(SearchResult& result, const std::vector<size_t>& entries, con
     text.append(MoreEntriesLine(result.more));
   }
   result.text.append(CutOnCharacter(text, room));
+}
+
+SearchResult LaidOutAgain(const SearchResult& result, const BankSnapshot& bank, size_t limit) {
+  SearchResult again{.text = std::string(CutOnCharacter(result.heading, limit)),
+                     .sure = result.sure,
+                     .found = result.found,
+                     .heading = result.heading};
+  LayOutEntries(again, again.found, bank, limit);
+  return again;
 }
 
 std::string WithoutQuestionNumber(std::string_view query) {

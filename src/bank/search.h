@@ -36,8 +36,8 @@ class SearchGenerations {
 };
 
 struct SearchResult {
-  std::vector<size_t> entries;  // those shown: ascending, or best first for near matches
-  std::string text;             // the entries as shown, one after another, within the limit
+  std::vector<size_t> entries{};  // those shown: ascending, or best first for near matches
+  std::string text{};             // the entries as shown, one after another, within the limit
   size_t more = 0;              // entries found that had no room, which the text's last line counts
   bool truncated = false;       // whether the limit cut an entry or left any out
   // Whether the first entry shown is the question asked for sure: found
@@ -45,6 +45,11 @@ struct SearchResult {
   // known to make (NearMatch::guessedReads). The option to click is marked
   // only then.
   bool sure = true;
+  // Every entry found, in the order shown, those without room too, and what
+  // the text shows before them (近似匹配's line): the same result laid out
+  // within another limit (LaidOutAgain) needs no second search.
+  std::vector<size_t> found{};
+  std::string_view heading{};
 };
 
 struct SearchOptions {
@@ -77,6 +82,9 @@ void LayOutEntries(SearchResult& result, const std::vector<size_t>& entries, con
 // when it starts with none, or holds nothing else. A screen numbers its
 // questions and a bank need not, so a reading is searched without it first.
 std::string WithoutQuestionNumber(std::string_view query);
+
+// The same entries found, laid out again within another limit.
+SearchResult LaidOutAgain(const SearchResult& result, const BankSnapshot& bank, size_t limit);
 
 // Nothing when superseded; an empty result for an empty query or bank.
 std::optional<SearchResult> SearchBank(const BankSnapshot& bank, std::string_view query,

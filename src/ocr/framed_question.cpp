@@ -44,8 +44,25 @@ struct Marker {
 // The bytes of the character at k: two for a GBK lead byte with its trail.
 size_t CharacterSize(std::string_view text, size_t k) { return IsLeadByte(text[k]) && k + 1 < text.size() ? 2 : 1; }
 
+// How many comparable units the text holds (ComparableUnits' size, without
+// making them).
+size_t TextUnits(std::string_view text) {
+  size_t n = 0;
+  ForEachComparableUnit(text, [&](ComparableUnit) { ++n; });
+  return n;
+}
+
 // Whether a character is text: neither spacing nor punctuation.
-bool IsText(std::string_view character) { return !ComparableUnits(character).empty(); }
+bool IsText(std::string_view character) { return TextUnits(character) > 0; }
+
+// Whether the text holds any text, looking no further than its first: a
+// long line of candidates asks this at every one of them.
+bool HoldsText(std::string_view text) {
+  for (size_t k = 0; k < text.size(); k += CharacterSize(text, k)) {
+    if (IsText(text.substr(k, CharacterSize(text, k)))) return true;
+  }
+  return false;
+}
 
 // The length of whichever of the characters starts text at k, or 0.
 size_t OneOf(std::string_view text, size_t k, std::initializer_list<std::string_view> characters) {
@@ -287,24 +304,26 @@ std::vector<Marker> MarkersIn(std::string_view line) {
   std::vector<Marker> markers;
   bool mayStart = true;
   size_t separated = 0;
-  size_t textSince = 0;  // where the text after the last marker starts
+  // The comparable units of the text since the last marker, counted as the
+  // walk passes them: read again at every separator, a long line without
+  // markers would take the square of its length.
+  size_t textUnits = 0;
   for (size_t k = 0; k < line.size();) {
     if (mayStart) {
       std::optional<Marker> marker = MarkerAt(line, k);
       if (!marker) marker = StrayBeforeMarkerAt(line, k);
       // A marker without a letter comes after the text of the option before
       // it: "G、【侦)》" is one marker and what OCR made of "《偈》".
-      const bool afterText = markers.empty() || !ComparableUnits(line.substr(textSince, k - textSince)).empty();
+      const bool afterText = markers.empty() || textUnits > 0;
       if (!marker && afterText) marker = UnreadMarkerAt(line, k);
       if (!marker && afterText && k > 0) marker = LostLetterMarkerAt(line, k);
       // A character apart counts only after an option's text of its own.
-      if (!marker && ComparableUnits(line.substr(textSince, k - textSince)).size() >= 2) {
-        marker = LoneCharacterMarkerAt(line, k);
-      }
+      if (!marker && textUnits >= 2) marker = LoneCharacterMarkerAt(line, k);
       if (marker) {
         marker->separated = separated;
         markers.push_back(*marker);
-        k = textSince = marker->end;
+        k = marker->end;
+        textUnits = 0;
         mayStart = false;
         continue;
       }
@@ -313,6 +332,7 @@ std::vector<Marker> MarkersIn(std::string_view line) {
     const bool separator = SeparatesMarkers(line.substr(k, n));
     if (separator && !mayStart) separated = k;
     mayStart = separator;
+    textUnits += TextUnits(line.substr(k, n));
     k += n;
   }
   return markers;
@@ -429,7 +449,7 @@ std::vector<RowPlace> RowPlaces(const std::vector<std::string>& lines, size_t fi
         // A marker lost whole, the spacing before the option's text left;
         // not after one character, what OCR made of a marker ("人 虽末").
         if (!marker && units >= 2 && spacing && text) marker = Marker{.begin = k, .end = k};
-        if (marker && marker->end < to && !ComparableUnits(line.substr(marker->end, to - marker->end)).empty()) {
+        if (marker && marker->end < to && HoldsText(line.substr(marker->end, to - marker->end))) {
           marker->separated = afterSeparator ? separated : k;
           row.push_back({.line = i, .marker = *marker, .added = true});
           k = separated = marker->end;
@@ -444,7 +464,7 @@ std::vector<RowPlace> RowPlaces(const std::vector<std::string>& lines, size_t fi
         afterSeparator = separator;
         afterAscii = n == 1 && std::isalnum(static_cast<unsigned char>(c[0])) != 0;
         afterIdeograph = n == 2 && text;
-        units += ComparableUnits(c).size();
+        units += TextUnits(c);
         k += n;
       }
       if (m < found.size()) row.push_back({.line = i, .marker = found[m]});
@@ -792,7 +812,12 @@ bool LetterMarkers(const std::vector<std::string>& lines, size_t questionLines, 
 
 }  // namespace
 
-FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
+FramedQuestion ReadFramedQuestion(const std::vector<std::string>& all) {
+  std::vector<std::string> lines;
+  for (size_t i = 0, bytes = 0; i < all.size() && i < kFramedLineLimit && bytes < kFramedTextLimit; ++i) {
+    lines.emplace_back(CutOnCharacter(all[i], kFramedTextLimit - bytes));
+    bytes += lines.back().size();
+  }
   std::vector<std::vector<Marker>> markers;
   for (const std::string& line : lines) {
     markers.push_back(MarkersIn(line));
@@ -863,7 +888,7 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines) {
 
 FramedQuestion ReadFramedQuestion(std::string_view text) {
   std::vector<std::string> lines;
-  ForEachPiece(text, "\n", [&](std::string_view line) { lines.emplace_back(line); });
+  ForEachPiece(CutOnCharacter(text, kFramedTextLimit), "\n", [&](std::string_view line) { lines.emplace_back(line); });
   return ReadFramedQuestion(lines);
 }
 

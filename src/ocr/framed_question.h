@@ -66,6 +66,13 @@ struct FramedQuestion {
 // lines last in the frame, under such a line or with a letter read in its
 // place among them, are the options A to D one a line, whatever OCR made of
 // their markers.
+//
+// No capture rectangle holds more than kFramedTextLimit bytes of text or
+// kFramedLineLimit lines: what goes beyond (a service's runaway reply, a
+// bank entry of many kilobytes) is cut, on a character, before anything
+// is looked for, and the reading takes time in proportion to what is left.
+inline constexpr size_t kFramedTextLimit = 4096;
+inline constexpr size_t kFramedLineLimit = 200;
 FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines);
 // The same for a text whose lines are ended by LF or CR LF: a bank entry, or
 // a query given on the command line.

@@ -30,6 +30,9 @@ EntryParts SplitEntry(std::string_view entry) {
   return {.question = entry.substr(0, at), .answer = entry.substr(at + kAnswerMark.size())};
 }
 
+// How much of an entry's question its own options are looked for in.
+constexpr size_t kOwnOptionsLimit = 1024;
+
 // What the entry answers in comparable form: its answer part, or the text
 // of its own option that the answer part names by letter.
 std::optional<std::vector<ComparableUnit>> AnswerUnits(const EntryParts& parts) {
@@ -37,7 +40,9 @@ std::optional<std::vector<ComparableUnit>> AnswerUnits(const EntryParts& parts) 
   std::vector<ComparableUnit> answer = ComparableUnits(*parts.answer);
   if (answer.size() == 1 && answer[0] >= 'a' && answer[0] <= 'd') {
     const char letter = static_cast<char>('A' + (answer[0] - 'a'));
-    for (const QuestionOption& own : ReadFramedQuestion(parts.question).options) {
+    // An entry lists its options under its question, within its first
+    // kilobyte: a passage after them is no option's.
+    for (const QuestionOption& own : ReadFramedQuestion(CutOnCharacter(parts.question, kOwnOptionsLimit)).options) {
       if (own.letter == letter) return ComparableUnits(own.text);
     }
   }
@@ -46,8 +51,22 @@ std::optional<std::vector<ComparableUnit>> AnswerUnits(const EntryParts& parts) 
 
 bool IsLatin(ComparableUnit unit) { return unit >= 'a' && unit <= 'z'; }
 
+// Whether the part occurs in the text, in time in proportion to both
+// (Knuth-Morris-Pratt): an entry of many kilobytes and an option read as a
+// long run of one character would take their product otherwise.
 bool Contains(const std::vector<ComparableUnit>& text, const std::vector<ComparableUnit>& part) {
-  return std::search(text.begin(), text.end(), part.begin(), part.end()) != text.end();
+  if (part.empty()) return true;
+  std::vector<size_t> border(part.size());  // the longest proper border of part[0..k]
+  for (size_t k = 1, b = 0; k < part.size(); ++k) {
+    while (b > 0 && part[k] != part[b]) b = border[b - 1];
+    if (part[k] == part[b]) ++b;
+    border[k] = b;
+  }
+  for (size_t k = 0, matched = 0; k < text.size(); ++k) {
+    while (matched > 0 && text[k] != part[matched]) matched = border[matched - 1];
+    if (text[k] == part[matched] && ++matched == part.size()) return true;
+  }
+  return false;
 }
 
 // How often an OCR engine must read a character as another for an option
@@ -118,6 +137,8 @@ bool NumbersAgree(const std::vector<ComparableUnit>& option, const std::vector<C
 // An answer of at least this many characters may be recognised with one in
 // this many of them misread.
 constexpr size_t kMisreadEvery = 3;
+// The longest answer an option is taken for with characters misread.
+constexpr size_t kLongestMisreadAnswer = 64;
 
 // The option that is the answer read with a misread character or so, when
 // no option's text occurs: the closest, within the misreads an answer of
@@ -132,11 +153,18 @@ std::optional<size_t> MisreadOption(const std::vector<ComparableUnit>& answer,
   const size_t margin = answer.size() <= 3 ? 1 : 2;
   const size_t allowedFar = std::max(allowed, answer.size() * 2 / 5);
   constexpr size_t kFarMargin = 3;
+  // No option is that long: an answer of a passage is marked as it occurs.
+  if (answer.size() > kLongestMisreadAnswer) return std::nullopt;
   std::optional<size_t> close;
   size_t closeEdits = SIZE_MAX, otherEdits = SIZE_MAX;
   for (size_t k = 0; k < optionUnits.size(); ++k) {
     if (optionUnits[k].empty()) continue;
-    const size_t edits = NumbersAgree(optionUnits[k], answer) ? EditDistance(optionUnits[k], answer) : kNumberEdit;
+    // An option whose length alone keeps it further than any answer allows
+    // needs no alignment: its distance is at least that difference.
+    const size_t lengths = std::max(optionUnits[k].size(), answer.size()) - std::min(optionUnits[k].size(), answer.size());
+    const size_t edits = !NumbersAgree(optionUnits[k], answer)      ? kNumberEdit
+                         : lengths > allowedFar + kFarMargin + margin ? lengths
+                                                                      : EditDistance(optionUnits[k], answer);
     if (edits < closeEdits) {
       otherEdits = closeEdits;
       close = k;
@@ -213,12 +241,9 @@ std::optional<std::string> MarkedSearch(const BankSnapshot& bank, std::string_vi
   const std::string mark = OptionMarkLine(bank, *found, options);
   if (mark.size() + found->text.size() <= search.limit) return mark + found->text;
   if (mark.size() >= search.limit) return found->text;
-  SearchOptions fewer = search;
-  fewer.limit = search.limit - mark.size();
-  const std::optional<SearchResult> refit = SearchWithNearMatches(bank, query, fewer);
-  if (!refit) return std::nullopt;
-  if (OptionMarkLine(bank, *refit, options) != mark) return found->text;
-  return mark + refit->text;
+  const SearchResult refit = LaidOutAgain(*found, bank, search.limit - mark.size());
+  if (OptionMarkLine(bank, refit, options) != mark) return found->text;
+  return mark + refit.text;
 }
 
 }  // namespace yz

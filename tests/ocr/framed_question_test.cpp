@@ -212,5 +212,25 @@ TEST(FramedQuestionTest, ATextOfLines) {
   EXPECT_EQ(ReadFramedQuestion(std::string_view("")).searchText, "");
 }
 
+// No frame holds more than kFramedTextLimit bytes or kFramedLineLimit
+// lines: what goes beyond is cut, on a character, before options are looked
+// for, and the search text holds no more.
+TEST(FramedQuestionTest, WhatNoFrameHoldsIsCut) {
+  const std::string longLine(kFramedTextLimit, 'x');
+  const std::vector<std::string> past = {"问？", longLine, "A.甲 B.乙"};
+  EXPECT_TRUE(ReadFramedQuestion(past).options.empty());
+  EXPECT_LE(ReadFramedQuestion(past).searchText.size(), kFramedTextLimit);
+  std::vector<std::string> manyLines(kFramedLineLimit, "x");
+  manyLines.insert(manyLines.begin(), "问？");
+  manyLines.push_back("A.甲 B.乙");
+  EXPECT_TRUE(ReadFramedQuestion(manyLines).options.empty());
+  // Cut on a character: a line of ideographs ends whole.
+  const std::string ideographs = std::string(1, 'x') + std::string(kFramedTextLimit, '\xB0');
+  EXPECT_EQ(ReadFramedQuestion(std::vector<std::string>{ideographs}).searchText.size() % 2, 1u);
+  // Within the limits, the same lines read as before.
+  EXPECT_EQ(Shown(ReadFramedQuestion(std::vector<std::string>{"问？", std::string(1000, 'x'), "A.甲 B.乙"}).options),
+            "A=甲|B=乙");
+}
+
 }  // namespace
 }  // namespace yz
