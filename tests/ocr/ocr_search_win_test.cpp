@@ -197,7 +197,35 @@ TEST_F(OcrSearchTest, SendsTheCapturedPictureAndShowsTheLines) {
   ASSERT_EQ(words.size(), 1u);
   EXPECT_EQ(words[0].method, "POST");
   EXPECT_EQ(words[0].target, std::string(kWordsPath) + "?access_token=24.tok");
-  EXPECT_EQ(words[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+  // The header lines each request has always sent, byte for byte and once
+  // each, and none of the other's.
+  const struct HeaderCase {
+    const char* request;
+    const test::RecordedRequest& sent;
+    std::vector<std::string> lines;
+    std::vector<std::string> absent;
+  } headerCases[] = {
+      {"token",
+       tokens[0],
+       {"User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)",
+        "Accept: text/html, application/xhtml+xml, */*", "Accept-Encoding: gbk, GB2312", "Accept-Language: zh-cn",
+        "Content-Type: application/x-www-form-urlencoded", "Cache-Control: no-cache"},
+       {"Referer"}},
+      {"recognition",
+       words[0],
+       {"Accept: */*", "Referer: " + server().BaseUrl() + kWordsPath + "?access_token=24.tok", "Accept-Language: zh-cn",
+        "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)",
+        "Content-Type: application/x-www-form-urlencoded"},
+       {"Accept-Encoding", "Cache-Control"}},
+  };
+  for (const HeaderCase& c : headerCases) {
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(c.sent.head.find("\r\n" + line + "\r\n"), std::string::npos) << c.request << ": " << line << "\n"
+                                                                             << c.sent.head;
+      EXPECT_EQ(c.sent.HeaderCount(line.substr(0, line.find(':'))), 1) << c.request << ": " << line;
+    }
+    for (const std::string& name : c.absent) EXPECT_FALSE(c.sent.HasHeader(name)) << c.request << ": " << name;
+  }
   ASSERT_TRUE(words[0].body.starts_with("image="));
   const std::string sent = FromBase64(UrlDecode(words[0].body.substr(6)));
   EXPECT_EQ(FormUrlEscape(EncodeBase64(sent)), words[0].body.substr(6));
