@@ -1,7 +1,10 @@
 # DLLs that the in-memory loader maps: the skin library and the loader's test
 # libraries. They are built with the win32-threads compiler, not the posix one
 # the rest of the project uses: the posix runtime links winpthread, whose TLS
-# machinery expects the system loader, and these images never meet it.
+# machinery expects the system loader, and these images never meet it. Each
+# links src/pe/mapped_dll_tls_win.cpp in place of the runtime's TLS support:
+# a TLS directory that declares callbacks alone, as the loader asks
+# (src/pe/pe_image.h), with no template and no index.
 find_program(YZ_WIN32THREADS_CXX ${YZ_TRIPLE}-g++-win32 REQUIRED)
 find_program(YZ_DLLTOOL ${YZ_TRIPLE}-dlltool REQUIRED)
 
@@ -12,6 +15,7 @@ function(yz_mapped_dll name)
   cmake_parse_arguments(arg "" "" "SOURCES;DEPENDS;FLAGS;LIBS" ${ARGN})
   set(dll ${CMAKE_CURRENT_BINARY_DIR}/${name}.dll)
   list(TRANSFORM arg_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  list(APPEND arg_SOURCES ${PROJECT_SOURCE_DIR}/src/pe/mapped_dll_tls_win.cpp)
   list(TRANSFORM arg_DEPENDS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   # No link time, no build folder and no base hashed from the output path in
   # the image: the exe that carries the skin library must come out the same

@@ -11,7 +11,9 @@
 # The sources are fetched with apt-get source through a private apt
 # configuration (its own deb-src list, derived from the machine's Debian
 # entries, and its own lists folder) and checked against
-# tools/ocr-engine.sha256. YZ_OCR_ENGINE_CACHE moves the cache
+# tools/ocr-engine.sha256. The folder built holds the SHA-256 sums of its
+# libraries (libraries.sha256), against which every build checks them before
+# linking them (cmake/ocr-engine.cmake). YZ_OCR_ENGINE_CACHE moves the cache
 # (${XDG_CACHE_HOME:-~/.cache}/yanzhou/ocr-engine unless set).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -288,6 +290,8 @@ fi
 grep -q -- '-muse-unaligned-vector-move' "$prefix/build-commands.txt" || fail "the compile commands lack the flags"
 cp "$log" "$prefix/build.log"
 rm -rf "$prefix/bin" "$prefix/share"
+# The libraries as built: a cached one that changed since is not linked.
+(cd "$prefix" && sha256sum lib/*.a >libraries.sha256)
 {
   echo "arch: $arch ($triple)"
   echo "sources:"

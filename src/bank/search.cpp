@@ -35,7 +35,7 @@ std::optional<std::vector<size_t>> BankSearch::Hits(Arena which) const {
   // before that match: matches come in order, so finding whether one starts
   // on a character steps on from the last, never again from the piece's
   // start (a long entry with many false matches stays linear).
-  size_t piece = 0, boundary = 0;
+  size_t piece = 0, boundary = 0, steps = 0;
   for (size_t from = 0, tried = 0;; ++tried) {
     if ((tried & 255) == 255 && options_.Superseded()) return std::nullopt;
     const size_t at = pattern_.FindIn(arena, from);
@@ -46,7 +46,7 @@ std::optional<std::vector<size_t>> BankSearch::Hits(Arena which) const {
       piece = std::upper_bound(starts.begin() + static_cast<long>(piece), starts.end(), at) - starts.begin() - 1;
       boundary = starts[piece];
     }
-    while (boundary < at) boundary += IsLeadByte(arena[boundary]) ? 2 : 1;
+    for (; boundary < at; ++steps) boundary += IsLeadByte(arena[boundary]) ? 2 : 1;
     if (boundary != at) {
       from = at + 1;
       continue;
@@ -54,6 +54,7 @@ std::optional<std::vector<size_t>> BankSearch::Hits(Arena which) const {
     hits.push_back(piece);
     from = starts[piece + 1];  // one hit per entry is enough
   }
+  if (options_.characterSteps) *options_.characterSteps += steps;
   return hits;
 }
 

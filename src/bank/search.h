@@ -61,6 +61,10 @@ struct SearchOptions {
   // question framed with its options): the near matches count it as
   // evidence that the entry is the one asked.
   std::function<bool(std::string_view entry)> answersOption{};
+  // For tests: when set, receives the characters the exact search stepped
+  // over to tell whether its matches start on one. However many matches an
+  // entry holds, that stays within its length.
+  size_t* characterSteps = nullptr;
 
   // Whether a newer search has started: this one's output would be dropped.
   bool Superseded() const { return generations && !generations->IsNewest(generation); }

@@ -19,6 +19,7 @@
 #include "toolkit/png_win.h"
 #include "toolkit/stopwatch.h"
 #include "toolkit/ui_thread_win.h"
+#include "web/cookies.h"
 #include "web/http_session_win.h"
 
 namespace yz {
@@ -78,9 +79,15 @@ std::optional<std::string> NewToken(OcrTokenStore& tokens, HttpSession& session,
     outcome.detail = std::move(detail);
     return std::nullopt;
   };
-  const SessionReply out =
-      session.Exchange(OcrTokenUrl(apiBase, settings.apiKey, settings.secretKey),
-                       {.method = HttpMethod::kPost, .timeoutSeconds = kTokenTimeoutSeconds, .replyCap = kReplyCap});
+  // The header lines the token request has always sent, those of the WinHTTP
+  // functions' request: the service, or a proxy on the way, may go by them.
+  // Its Accept-Encoding names character sets and no content coding, so a
+  // server that keeps to HTTP sends the reply uncoded, as the tool reads it
+  // (with no such line any coding would do).
+  const std::string headers = WinHttpRequestHeaders("", "");
+  const SessionReply out = session.Exchange(
+      OcrTokenUrl(apiBase, settings.apiKey, settings.secretKey),
+      {.method = HttpMethod::kPost, .headers = headers, .timeoutSeconds = kTokenTimeoutSeconds, .replyCap = kReplyCap});
   // A token request has no time-out of its own to name: one that ran out
   // is a service that did not answer.
   if (const OcrFailure failure = ExchangeFailure(out, OcrFailure::kNoAnswer); failure != OcrFailure::kNone) {
@@ -142,9 +149,13 @@ OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, HttpSession& session, const s
     }
 
     const Stopwatch recognitionWatch;
-    const SessionReply reply = session.Exchange(OcrRecognitionUrl(apiBase, *token),
+    const std::string url = OcrRecognitionUrl(apiBase, *token);
+    // The header lines the recognition has always sent, those of the request
+    // object, with its own address as the Referer.
+    const std::string headers = RequestObjectHeaders("", url);
+    const SessionReply reply = session.Exchange(url,
                                                 {.method = HttpMethod::kPost,
-                                                 .contentType = "application/x-www-form-urlencoded",
+                                                 .headers = headers,
                                                  .body = body,
                                                  .timeoutSeconds = RecognitionTimeoutSeconds(body.size()),
                                                  .replyCap = kReplyCap});

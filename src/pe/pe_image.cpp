@@ -208,31 +208,33 @@ Error ResolveImports(std::span<std::uint8_t> image, const Headers& headers, cons
   return Error::kOk;
 }
 
+// Whether the TLS directory declares data per thread: a template (raw data
+// or zero fill) or an index, whatever its size. Read as the file holds it,
+// before relocation, so that what it declares does not depend on the base.
+Error CheckNoThreadData(std::span<const std::uint8_t> image, const Headers& headers) {
+  const DataDirectory dir = headers.directories[kTlsDirectory];
+  if (dir.rva == 0) return Error::kOk;
+  const unsigned width = headers.PointerSize();
+  // StartAddressOfRawData, EndAddressOfRawData, AddressOfIndex,
+  // AddressOfCallBacks, then SizeOfZeroFill.
+  if (!Inside(dir.rva, 4 * width + 4, image.size())) return Error::kTlsOutsideImage;
+  std::uint32_t zeroFill = 0;
+  std::memcpy(&zeroFill, image.data() + dir.rva + 4 * width, sizeof zeroFill);
+  const bool declared = ReadPointer(image, dir.rva, headers.is64) != 0 ||
+                        ReadPointer(image, dir.rva + width, headers.is64) != 0 ||
+                        ReadPointer(image, dir.rva + 2 * width, headers.is64) != 0 || zeroFill != 0;
+  return declared ? Error::kStaticTls : Error::kOk;
+}
+
 // The TLS directory holds addresses, not RVAs: read it after relocation.
+// CheckNoThreadData found the directory inside the image.
 Error ReadTlsCallbacks(std::span<const std::uint8_t> image, const Headers& headers, std::uint64_t base,
                        std::vector<std::uint32_t>& callbacks) {
   callbacks.clear();
   const DataDirectory dir = headers.directories[kTlsDirectory];
   if (dir.rva == 0) return Error::kOk;
   const unsigned width = headers.PointerSize();
-  // StartAddressOfRawData, EndAddressOfRawData, AddressOfIndex,
-  // AddressOfCallBacks, then SizeOfZeroFill.
-  const std::uint64_t arrayField = dir.rva + 3 * width;
-  if (!Inside(dir.rva, 4 * width + 4, image.size())) return Error::kTlsOutsideImage;
-  const std::uint64_t templateStart = ReadPointer(image, dir.rva, headers.is64);
-  const std::uint64_t templateEnd = ReadPointer(image, dir.rva + width, headers.is64);
-  std::uint32_t zeroFill = 0;
-  std::memcpy(&zeroFill, image.data() + dir.rva + 4 * width, sizeof zeroFill);
-  if (templateEnd != templateStart) {
-    const std::uint64_t from = templateStart - base, size = templateEnd - templateStart;
-    if (templateEnd < templateStart || !Inside(from, size, image.size())) return Error::kTlsOutsideImage;
-    if (size > 2u * width) return Error::kStaticTls;
-    for (std::uint64_t k = 0; k < size; ++k) {
-      if (image[from + k] != 0) return Error::kStaticTls;
-    }
-  }
-  if (zeroFill != 0) return Error::kStaticTls;
-  const std::uint64_t array = ReadPointer(image, arrayField, headers.is64);
+  const std::uint64_t array = ReadPointer(image, dir.rva + 3 * width, headers.is64);
   if (array == 0) return Error::kOk;
   const std::uint64_t arrayRva = array - base;  // wraps to a huge value below the base
   for (std::uint64_t i = 0;; ++i) {
@@ -309,6 +311,8 @@ Error MapImage(std::string_view file, const Headers& headers, std::span<std::uin
   tlsCallbacks.clear();
   if (image.size() != headers.imageSize || file.size() < headers.headersSize) return Error::kWrongBufferSize;
   LayOut(file, headers, image);
+  // Refused before any library is loaded for its imports.
+  if (const Error e = CheckNoThreadData(image, headers); e != Error::kOk) return e;
   if (const Error e = Relocate(image, headers, base); e != Error::kOk) return e;
   if (const Error e = ResolveImports(image, headers, imports); e != Error::kOk) return e;
   return ReadTlsCallbacks(image, headers, base, tlsCallbacks);

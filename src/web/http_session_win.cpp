@@ -84,9 +84,7 @@ SessionReply HttpSession::Exchange(std::string_view url, const SessionRequest& r
       !WinHttpSetOption(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, &noCookies, sizeof noCookies)) {
     return fail(WinHttpFailure::kTimeouts);
   }
-  if (!request.contentType.empty() && !AddWinHttpHeaders(handle.get(), L"Content-Type: " + Wide(request.contentType))) {
-    return fail(WinHttpFailure::kHeaders);
-  }
+  if (!AddWinHttpHeaders(handle.get(), Wide(request.headers))) return fail(WinHttpFailure::kHeaders);
   if (!SendWinHttpRequest(handle.get(), request.body)) return fail(WinHttpFailure::kSendFailed);
   // The response's wait gets what the connection and the upload left.
   if (!SetTimeouts(handle.get(), MsLeft(deadline))) return fail(WinHttpFailure::kTimeouts);

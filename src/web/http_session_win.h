@@ -27,7 +27,9 @@ namespace yz {
 
 struct SessionRequest {
   HttpMethod method = HttpMethod::kGet;
-  std::string_view contentType{};  // the body's Content-Type; none when empty
+  // Header lines, CR LF between them, each replacing a header WinHTTP
+  // would send of its name; none when empty.
+  std::string_view headers{};
   std::string_view body{};
   int timeoutSeconds = 30;           // the whole exchange; below 1: 1
   std::size_t replyCap = 1 << 20;    // bytes of the reply's body read at most

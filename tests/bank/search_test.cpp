@@ -170,13 +170,21 @@ TEST(SearchBankTest, WholeEntriesWithinTheLimitAndALineForTheRest) {
 }
 
 // A long entry that holds the query's bytes at every place no character
-// starts: none is a match (the search steps through the entry once, rather
-// than from its start again for each; the benchmark times it).
-TEST(SearchBankTest, FalseMatchesInALongEntry) {
-  std::string entry;
-  for (int i = 0; i < 20000; ++i) entry += "\xB0\xA1";  // 啊啊啊…: A1 B0 lies between every two
-  const auto bank = BankSnapshot::FromPlainText(entry + "#\xA1\xB0");
-  EXPECT_EQ(Found(*bank, "\xA1\xB0"), Entries{1});
+// starts: none is a match, and the search steps through the entry once,
+// rather than from its start again for each (which took minutes on a 320 KB
+// entry). The smaller entries come first: a walk that grows faster than the
+// entry fails there at once.
+TEST(SearchBankTest, FalseMatchesInALongEntryAreSteppedOverOnce) {
+  for (const size_t bytes : {3200, 32000, 320000}) {
+    std::string entry;
+    while (entry.size() < bytes) entry += "\xB0\xA1";  // 啊啊啊…: A1 B0 lies between every two
+    const auto bank = BankSnapshot::FromPlainText(entry + "#\xA1\xB0");
+    size_t steps = 0;
+    const std::optional<SearchResult> found = SearchBank(*bank, "\xA1\xB0", {.characterSteps = &steps});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->entries, Entries{1}) << bytes;
+    ASSERT_LE(steps, entry.size()) << bytes;
+  }
 }
 
 TEST(SearchBankTest, ASupersededSearchGivesNothing) {

@@ -197,7 +197,35 @@ TEST_F(OcrSearchTest, SendsTheCapturedPictureAndShowsTheLines) {
   ASSERT_EQ(words.size(), 1u);
   EXPECT_EQ(words[0].method, "POST");
   EXPECT_EQ(words[0].target, std::string(kWordsPath) + "?access_token=24.tok");
-  EXPECT_EQ(words[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+  // The header lines each request has always sent, byte for byte and once
+  // each, and none of the other's.
+  const struct HeaderCase {
+    const char* request;
+    const test::RecordedRequest& sent;
+    std::vector<std::string> lines;
+    std::vector<std::string> absent;
+  } headerCases[] = {
+      {"token",
+       tokens[0],
+       {"User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)",
+        "Accept: text/html, application/xhtml+xml, */*", "Accept-Encoding: gbk, GB2312", "Accept-Language: zh-cn",
+        "Content-Type: application/x-www-form-urlencoded", "Cache-Control: no-cache"},
+       {"Referer"}},
+      {"recognition",
+       words[0],
+       {"Accept: */*", "Referer: " + server().BaseUrl() + kWordsPath + "?access_token=24.tok", "Accept-Language: zh-cn",
+        "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)",
+        "Content-Type: application/x-www-form-urlencoded"},
+       {"Accept-Encoding", "Cache-Control"}},
+  };
+  for (const HeaderCase& c : headerCases) {
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(c.sent.head.find("\r\n" + line + "\r\n"), std::string::npos) << c.request << ": " << line << "\n"
+                                                                             << c.sent.head;
+      EXPECT_EQ(c.sent.HeaderCount(line.substr(0, line.find(':'))), 1) << c.request << ": " << line;
+    }
+    for (const std::string& name : c.absent) EXPECT_FALSE(c.sent.HasHeader(name)) << c.request << ": " << name;
+  }
   ASSERT_TRUE(words[0].body.starts_with("image="));
   const std::string sent = FromBase64(UrlDecode(words[0].body.substr(6)));
   EXPECT_EQ(FormUrlEscape(EncodeBase64(sent)), words[0].body.substr(6));
@@ -252,7 +280,7 @@ TEST_F(OcrSearchTest, TokenReplies) {
       EXPECT_EQ(words[0].target, std::string(kWordsPath) + "?access_token=" + c.tokenSent) << c.name;
     } else {
       EXPECT_EQ(Label(), c.label) << c.name;
-      EXPECT_EQ(SearchBox(), "旧") << c.name;
+      EXPECT_EQ(SearchBox(), "") << c.name;  // emptied: nothing of the question before stays
       EXPECT_TRUE(words.empty()) << c.name;  // without a token nothing is sent
       EXPECT_FALSE(window_["透明标签_用时"].ToolTip().empty()) << c.name;
     }
@@ -272,7 +300,7 @@ TEST_F(OcrSearchTest, RecognitionReplies) {
   struct Case {
     const char* name;
     std::string reply;
-    std::string text;   // what the search box then holds
+    std::string text;   // what the search box then holds: emptied by a failure
     std::string label;  // "" for a recognition
     std::string status = "200 OK";
   } cases[] = {
@@ -287,15 +315,15 @@ TEST_F(OcrSearchTest, RecognitionReplies) {
       {"raw UTF-8", "{\"words_result\":[{\"words\":\"\xE9\x95\xBF\xE6\xB1\x9F\"}]}", "长江", ""},
       {"a percent sign", R"({"words_result":[{"words":"50%"},{"words":"%E4"}]})", "50%%E4", ""},
       {"an empty line", R"({"words_result":[{"words":""},{"words":"B"}]})", "B", ""},
-      {"an error", R"({"error_code":17,"error_msg":"Open api daily request limit reached"})", "旧", "今日次数已用完"},
-      {"an error without a name", R"({"error_code":216630,"error_msg":"recognize error"})", "旧", "错误216630"},
-      {"truncated", R"({"words_result":[{"words":"A"},{"wo)", "旧", "回复无效"},
-      {"an error code in a string", R"({"error_code":"18","error_msg":"Open api qps request limit reached"})", "旧",
+      {"an error", R"({"error_code":17,"error_msg":"Open api daily request limit reached"})", "", "今日次数已用完"},
+      {"an error without a name", R"({"error_code":216630,"error_msg":"recognize error"})", "", "错误216630"},
+      {"truncated", R"({"words_result":[{"words":"A"},{"wo)", "", "回复无效"},
+      {"an error code in a string", R"({"error_code":"18","error_msg":"Open api qps request limit reached"})", "",
        "请求过快"},
-      {"an error with lines", R"({"error_code":282000,"words_result":[{"words":"A"}]})", "旧", "服务内部错误"},
-      {"neither lines nor an error", R"({"log_id":1})", "旧", "回复无效"},
-      {"lines in another status", kAnswerA, "旧", "回复无效", "502 Bad Gateway"},
-      {"past 1 MB", R"({"words_result":[{"words":")" + std::string(1 << 20, 'x') + R"("}]})", "旧", "回复无效"},
+      {"an error with lines", R"({"error_code":282000,"words_result":[{"words":"A"}]})", "", "服务内部错误"},
+      {"neither lines nor an error", R"({"log_id":1})", "", "回复无效"},
+      {"lines in another status", kAnswerA, "", "回复无效", "502 Bad Gateway"},
+      {"past 1 MB", R"({"words_result":[{"words":")" + std::string(1 << 20, 'x') + R"("}]})", "", "回复无效"},
   };
   for (const Case& c : cases) {
     Reply(kWordsPath, c.reply, 0, c.status);

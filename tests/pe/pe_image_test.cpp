@@ -477,18 +477,30 @@ const Case kCases[] = {
      Error::kTlsOutsideImage},
     {"TLS callback outside the image", [](Image& i) { i.PutPointer(kTlsArray, i.preferredBase() + kImageSize); },
      Error::kTlsOutsideImage},
-    // Data per thread, which no loader of the tool sets up. The template's
-    // addresses are written as moved: no relocation lists them.
+    // Data per thread, which no loader of the tool sets up: whatever the
+    // template holds and however long, even empty, and an index alone. The
+    // addresses need not lie in the image: they are not followed.
+    // One thread variable of the DLL, zero at first, would be the exe's.
+    {"TLS template of one zero pointer", [](Image& i) { i.Template(kTlsData, i.width()); }, Error::kStaticTls},
     {"TLS template holding data", [](Image& i) { i.Template(kTlsData, 8); i.bytes[kTlsData + 3] = 7; },
      Error::kStaticTls},
-    {"TLS template longer than two pointers", [](Image& i) { i.Template(kTlsData, 2 * i.width() + 1); },
-     Error::kStaticTls},
+    {"TLS template of a page", [](Image& i) { i.Template(kTlsData - 0x800, kPage); }, Error::kStaticTls},
+    {"TLS template empty but placed", [](Image& i) { i.Template(kTlsData, 0); }, Error::kStaticTls},
+    {"TLS template past the image", [](Image& i) { i.Template(kImageSize - 4, 8); }, Error::kStaticTls},
     {"TLS zero fill", [](Image& i) { i.Put<std::uint32_t>(kTls + 4 * i.width(), 16); }, Error::kStaticTls},
-    {"TLS template past the image", [](Image& i) { i.Template(kImageSize - 4, 8); }, Error::kTlsOutsideImage},
-    {"TLS template ending before it starts",
+    {"TLS index", [](Image& i) { i.PutPointer(kTls + 2 * i.width(), i.moved() + kTlsData); }, Error::kStaticTls},
+    // What mingw's runtime puts in every DLL: a zero marker pointer as the
+    // template and an index.
+    {"mingw's TLS markers and index",
      [](Image& i) {
-       i.PutPointer(kTls, i.moved() + kTlsData + 8);
-       i.PutPointer(kTls + i.width(), i.moved() + kTlsData);
+       i.Template(kTlsData, i.width());
+       i.PutPointer(kTls + 2 * i.width(), i.moved() + kTlsData + 0x40);
+     },
+     Error::kStaticTls},
+    {"TLS directory running off the image",
+     [](Image& i) {
+       i.Put<std::uint32_t>(i.directory(kTlsDirectory), kImageSize - 8);
+       i.Put<std::uint32_t>(i.directory(kTlsDirectory) + 4, 8);
      },
      Error::kTlsOutsideImage},
 
@@ -520,14 +532,6 @@ const Case kCases[] = {
      [](Image& i) {
        i.PutPointer(kTls + 3 * i.width(), 0);
        i.Put<std::uint16_t>(kRelocations + 8, 0);  // nothing there to relocate
-     },
-     Error::kOk},
-    // What mingw's runtime puts in every DLL: a zero marker pointer as the
-    // template and an index no variable uses.
-    {"mingw's empty TLS markers and index",
-     [](Image& i) {
-       i.Template(kTlsData, i.width());
-       i.PutPointer(kTls + 2 * i.width(), i.moved() + kTlsData + 0x40);
      },
      Error::kOk},
 };
@@ -728,6 +732,8 @@ TEST(PeImageTest, MapsTheProjectsOwnDlls) {
                                  .byOrdinal = [](void*, std::uint16_t) -> std::uint64_t { return 0x1234; }};
     const std::span<std::uint8_t> view(image.get(), headers.imageSize);
     ASSERT_EQ(MapImage(bytes, headers, view, headers.imageBase + 0x10000, any, tls), Error::kOk) << c.file;
+    // The runtime's callback, in a TLS directory of callbacks alone.
+    EXPECT_EQ(tls.size(), 1u) << c.file;
     EXPECT_NE(FindExport(view, headers, "SkinH_AttachRes"), 0u) << c.file;
     EXPECT_NE(FindExport(view, headers, "SkinH_AdjustAero"), 0u) << c.file;
     EXPECT_NE(FindExport(view, headers, "SkinH_SetAero"), 0u) << c.file;

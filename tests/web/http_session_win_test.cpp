@@ -68,18 +68,20 @@ TEST_F(HttpSessionTest, AConnectionTheServerClosedIsOpenedAgain) {
   }
 }
 
-TEST_F(HttpSessionTest, SendsTheBodyWithItsType) {
+TEST_F(HttpSessionTest, SendsTheBodyAndTheHeaderLines) {
   HttpSession session;
-  const SessionReply reply =
-      session.Exchange(Url("/echo?a=1"), {.method = HttpMethod::kPost,
-                                          .contentType = "application/x-www-form-urlencoded",
-                                          .body = std::string("image=\0\xFF", 8)});
+  const SessionReply reply = session.Exchange(
+      Url("/echo?a=1"), {.method = HttpMethod::kPost,
+                         .headers = "Content-Type: application/x-www-form-urlencoded\r\nUser-Agent: Mozilla/4.0 (x)",
+                         .body = std::string("image=\0\xFF", 8)});
   ASSERT_EQ(reply.failure, WinHttpFailure::kNone);
   EXPECT_EQ(reply.statusCode, 200);
   const test::RecordedRequest request = LastRequest();
   EXPECT_EQ(request.method, "POST");
   EXPECT_EQ(request.target, "/echo?a=1");
   EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(request.HeaderCount("User-Agent"), 1);
+  EXPECT_EQ(request.Header("User-Agent"), "Mozilla/4.0 (x)");
   EXPECT_EQ(request.body, std::string("image=\0\xFF", 8));
   EXPECT_FALSE(request.HasHeader("Cookie"));
 }

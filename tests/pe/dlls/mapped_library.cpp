@@ -48,7 +48,8 @@ int value = 42;
 
 extern "C" {
 
-// Among the TLS callbacks the runtime lists between .CRT$XLA and .CRT$XLZ.
+// Among the TLS callbacks listed between .CRT$XLA and .CRT$XLZ
+// (src/pe/mapped_dll_tls_win.cpp).
 __attribute__((section(".CRT$XLY"), used)) PIMAGE_TLS_CALLBACK yzRecordTls = RecordTls;
 
 // Holds an absolute address: a relocation site wherever the image lands.
