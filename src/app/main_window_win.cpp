@@ -143,13 +143,13 @@ std::string MainWindow::WithPageNote(std::string tip) const {
 void MainWindow::ShowVersionCheck(const VersionCheck& check) {
   // An unreachable page, or one without a version, is no news.
   if (!check.announcement) return;
-  // Any difference counts, in either direction: versions are texts. Another
-  // version is offered only with a bank the tool may download: an address
-  // and a signature.
-  const bool latest = check.announcement->version == check.localVersion;
-  if (!latest && !check.announcement->OffersBank()) return;
+  // Only a later version is offered, and only with a bank the tool may
+  // download: an address and a signature. The same or an older one is no
+  // news either: a page that was tampered with brings no older bank back.
+  const bool newer = IsNewerVersion(check.announcement->version, check.localVersion);
+  if (newer && !check.announcement->OffersBank()) return;
   offered_ = *check.announcement;
-  offeringUpdate_ = !latest;
+  offeringUpdate_ = newer;
   versionLabel_.SetText(offeringUpdate_ ? kNewBankOffer : kBankIsLatest);
   versionLabel_.SetToolTip(WithPageNote({}));
   versionLabel_.SetVisible(true);

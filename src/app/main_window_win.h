@@ -82,9 +82,9 @@ class MainWindow {
   // The result box says which bank is loaded, or what is wrong with its
   // file; empty while the first load runs.
   void ShowBankLine();
-  // Shows the version check's outcome in 透明标签_版本: 当前为最新版本 for
-  // the bank's own version, the offer for another one with a signed bank to
-  // download, hidden otherwise.
+  // Shows the version check's outcome in 透明标签_版本: the offer for a
+  // later version with a signed bank to download, 当前为最新版本 for the
+  // bank's own version or an older one, hidden otherwise.
   void ShowVersionCheck(const VersionCheck& check);
   // The version label's tool tip: the tip, and the announcement page's
   // address on a line of its own when "jtpz.txt" names another one.

@@ -142,11 +142,15 @@ DownloadResult DownloadAndReplace(const BankDownload& request, std::string_view 
 VersionCheck CheckBankVersion(std::string_view bankPath, std::string_view pageUrl) {
   VersionCheck check{.localVersion = BankFileVersion(ReadWholeFile(bankPath)), .announcement = std::nullopt};
   WinInetOutputs out;
-  const std::string page = HttpFetchWinInet(
-      pageUrl, {.deadlineMs = kAnnouncementDeadlineMs, .maxBytes = kLongestAnnouncementPage}, &out);
-  // A page that did not arrive, or broke off before its first 64 KB,
-  // announces nothing.
-  if (out.statusCode != 200 || !(out.complete || out.cut)) return check;
+  AnnouncementWatch watch;
+  const std::string page = HttpFetchWinInet(pageUrl,
+                                            {.deadlineMs = kAnnouncementDeadlineMs,
+                                             .maxBytes = kLongestAnnouncementPage,
+                                             .stopWhen = [&watch](std::string_view body) { return watch.Whole(body); }},
+                                            &out);
+  // A page that did not arrive, or broke off before its whole announcement
+  // or its first 2 MB, announces nothing.
+  if (out.statusCode != 200 || !(out.complete || out.cut || out.stopped)) return check;
   check.announcement = ReadAnnouncementPage(page);
   return check;
 }

@@ -34,8 +34,9 @@ struct VersionCheck {
   std::optional<Announcement> announcement;  // nothing when the page said nothing usable
 };
 
-// Reads the local version and the page's first kLongestAnnouncementPage
-// bytes within kAnnouncementDeadlineMs. Blocks: run it on a worker.
+// Reads the local version and the page within kAnnouncementDeadlineMs: up
+// to kLongestAnnouncementPage bytes, or until it holds the whole
+// announcement. Blocks: run it on a worker.
 VersionCheck CheckBankVersion(std::string_view bankPath, std::string_view pageUrl);
 
 struct BankDownload {

@@ -121,8 +121,14 @@ TEST_F(UpdateTest, TheOfferFollowsTheVersionsAndTheSignature) {
   } cases[] = {
       {"equal", "2026.12.1", PageFor("2026.12.1", newAddress, kNewBank), "当前为最新版本"},
       {"newer announced", "1.2", PageFor("1.10", newAddress, kNewBank), "有新题库，点我更新"},
-      {"older announced", "1.2", PageFor("1.1", newAddress, kNewBank), "有新题库，点我更新"},
+      {"newer by its last number", "2026.12.9", PageFor("2026.12.10", newAddress, kNewBank), "有新题库，点我更新"},
       {"no local version", "", PageFor("1.0", newAddress, kNewBank), "有新题库，点我更新"},
+      // A page that was tampered with brings no older bank back, however
+      // properly it was signed once.
+      {"older announced", "1.2", PageFor("1.1", newAddress, kNewBank), "当前为最新版本"},
+      {"older by its last number", "2026.12.10", PageFor("2026.12.9", newAddress, kNewBank), "当前为最新版本"},
+      {"the same, written otherwise", "2026.12.1", PageFor("2026.12.01", newAddress, kNewBank), "当前为最新版本"},
+      {"older, without a signature", "1.2", "<p>版本=1.1#</p><p>地址=" + newAddress + "#</p>", "当前为最新版本"},
       {"another version without a signature", "1.2", "<p>版本=1.3#</p><p>地址=" + newAddress + "#</p>", nullptr},
       {"another version with a broken signature", "1.2",
        "<p>版本=1.3#</p><p>地址=" + newAddress + "#</p><p>签名=c2lnbmF0dXJl#</p>", nullptr},
@@ -149,8 +155,8 @@ TEST_F(UpdateTest, APageThatSaysNothingUsableShowsNothing) {
     std::string page;
   } cases[] = {
       {"no version", "<p>地址=http://127.0.0.1/new.txt#</p>"},
-      {"no address", "<p>版本=9#</p>"},
-      {"not an http address", "<p>版本=9#</p><p>地址=file:///C:/new.txt#</p>"},
+      {"no address", "<p>版本=2027.1.1#</p>"},
+      {"not an http address", "<p>版本=2027.1.1#</p><p>地址=file:///C:/new.txt#</p>"},
       {"an error page", "<html>404</html>"},
   };
   for (const Case& c : cases) {
@@ -168,34 +174,44 @@ TEST_F(UpdateTest, APageThatSaysNothingUsableShowsNothing) {
 }
 
 // Pages as forums serve them: percent-encoded markers, GBK, a stray byte
-// that is no UTF-8, a long thread whose first post holds the markers.
+// that is no UTF-8, a long thread whose first post stands far down, a page
+// that goes on slowly after its markers.
 TEST_F(UpdateTest, PagesAsForumsServeThem) {
   std::string encoded;
-  for (unsigned char c : GbkToUtf8(PageFor("7", Url("/new.txt"), kNewBank))) {
+  for (unsigned char c : GbkToUtf8(PageFor("2026.12.2", Url("/new.txt"), kNewBank))) {
     char hex[4];
     std::snprintf(hex, sizeof hex, "%%%02X", c);
     encoded += hex;
   }
-  const std::string page = GbkToUtf8(PageFor("7", Url("/new.txt"), kNewBank));
+  const std::string page = GbkToUtf8(PageFor("2026.12.2", Url("/new.txt"), kNewBank));
   struct Case {
     const char* name;
-    std::string body;
-    const char* label;  // nullptr: hidden
+    test::TestRoute route;
+    bool offered;
   } cases[] = {
-      {"percent-encoded", encoded, "有新题库，点我更新"},
-      {"GBK", PageFor("7", Url("/new.txt"), kNewBank), "有新题库，点我更新"},
-      {"a stray 0xFF", "<p>\xFF</p>" + page, "有新题库，点我更新"},
-      {"a long thread", page + std::string(300 * 1024, 'x'), "有新题库，点我更新"},
-      // The page is read up to 64 KB: markers further down are not seen.
-      {"markers after 64 KB", std::string(64 * 1024, 'x') + page, nullptr},
+      {"percent-encoded", {.body = encoded}, true},
+      {"GBK", {.body = PageFor("2026.12.2", Url("/new.txt"), kNewBank)}, true},
+      {"a stray 0xFF", {.body = "<p>\xFF</p>" + page}, true},
+      {"a long thread", {.body = page + std::string(300 * 1024, 'x')}, true},
+      {"markers after 300 KB", {.body = std::string(300 * 1024, 'x') + page}, true},
+      {"markers just within 2 MB", {.body = std::string(2 * 1024 * 1024 - page.size(), 'x') + page}, true},
+      // The page is read up to 2 MB: markers further down are not seen.
+      {"markers after 2 MB", {.body = std::string(2 * 1024 * 1024, 'x') + page}, false},
+      // Read until the markers have come, not to its end 14 s later.
+      {"a page that goes on slowly",
+       {.body = page + std::string(2 * 1024 * 1024, 'x'), .throttleBytes = 16 * 1024, .throttleIntervalMs = 100}, true},
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
     ASSERT_TRUE(server().Reset());
-    ASSERT_TRUE(server().SetRoute({.path = kPagePath, .body = c.body}));
+    c.route.path = kPagePath;
+    ASSERT_TRUE(server().SetRoute(c.route));
     Start();
-    EXPECT_EQ(Label().Visible(), c.label != nullptr) << c.name;
-    if (c.label) {
-      EXPECT_EQ(Label().Text(), c.label) << c.name;
+    if (c.offered) {
+      EXPECT_TRUE(WaitFor([&] { return Label().Visible(); }, 5000)) << c.name;
+      EXPECT_EQ(Label().Text(), "有新题库，点我更新") << c.name;
+    } else {
+      ui::PauseProcessingEvents(3000);
+      EXPECT_FALSE(Label().Visible()) << c.name;
     }
     window_.window().Destroy();
   }
