@@ -78,8 +78,9 @@ MainWindow::MainWindow(AppState& state)
                .showOutcome = [this](std::uint64_t run, const OcrOutcome& outcome) { ShowOcrOutcome(run, outcome); }} {
   ocrSearch = [this] { RunOcrSearch(ocrHost_); };
   captureConfig_.onSaved = [this] { PrefetchOcrToken(); };
-  loadBank = [this](std::string_view bankPath) {
-    const BankLoad load = LoadQuestionBank(state_.bank, bankPath);
+  loadBank = [this](std::optional<std::string_view> verifiedBytes) {
+    const BankLoad load = verifiedBytes ? LoadQuestionBankFromBytes(state_.bank, *verifiedBytes)
+                                        : LoadQuestionBank(state_.bank, state_.bankPath);
     ui::PostToUi([this, load] { OnBankLoaded(load); });
     return load.state == BankFileState::kLoaded;
   };
@@ -121,6 +122,10 @@ void MainWindow::OnCreated() {
   // there when its overlay closes.
   captureConfig_.window().SetOwner(window_.hwnd());
   ApplySkin();
+  // Before the load and the version check read the bank: an update cut
+  // between its steps left it as the backup. Nothing is said: the bank line
+  // shows as ever.
+  RestoreInterruptedUpdate(state_.bankPath);
   StartBankLoad();
   hotKey_ = window_.RegisterHotKey(hotKeyLabel_, 0, kHotKey);
   // This window's own handle: looking it up by its title could find the
@@ -170,7 +175,7 @@ void MainWindow::Update() {
           [this](int position) {
             ui::PostToUi([this, position] { progressBar_.SetProgress(0, kProgressMaximum, position); });
           },
-      .loadBank = [this, bankPath = state_.bankPath] { return loadBank(bankPath); }};
+      .loadBank = [this](std::optional<std::string_view> verifiedBytes) { return loadBank(verifiedBytes); }};
   const bool started = done && StartWorker([&, download = std::move(download), bankPath = state_.bankPath] {
     // However the worker ends, the window stops waiting.
     const OnExit signal([&done] { SetEvent(done.get()); });

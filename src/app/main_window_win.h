@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,10 +64,11 @@ class MainWindow {
   // What closing does: pause 50 ms handling events, then end the process
   // whatever workers still run. Tests replace it.
   std::function<void()> onClosed;
-  // Loads the bank file into the state's bank after an update replaced it,
-  // on the download's worker; false when it did not load, and the old bank
-  // comes back. Tests replace it.
-  std::function<bool(std::string_view bankPath)> loadBank;
+  // Loads the bank into the state's bank after an update replaced its file,
+  // on the download's worker: the bytes the download verified, or, with
+  // nothing, the file (the old bank come back). False when it did not load,
+  // and the old bank comes back. Tests replace it.
+  std::function<bool(std::optional<std::string_view> verifiedBytes)> loadBank;
 
  private:
   void OnCreated();

@@ -222,6 +222,7 @@ std::string DownloadFailureDetail(DownloadResult result) {
     case DownloadResult::kNotABank: return "下载到的不是题库，原题库未改动";
     case DownloadResult::kOtherVersion: return "下载到的题库不是公告的版本，原题库未改动";
     case DownloadResult::kNotReplaceable: return "无法替换题库文件（可能正被占用），原题库未改动";
+    case DownloadResult::kNotPutBack: return "无法替换题库文件，原题库也未能放回，保存在“库\\tk.txt.bak”";
     case DownloadResult::kRestored: return "新题库无法载入，已恢复原题库";
     case DownloadResult::kNotRestored: return "新题库无法载入，原题库未能恢复，保存在“库\\tk.txt.bak”";
   }

@@ -108,7 +108,8 @@ enum class DownloadResult {
   kBadSignature,    // not signed with the key the exe trusts: not the maintainer's bank
   kNotABank,        // signed, but no bank the tool can read
   kOtherVersion,    // a bank, but not of the announced version
-  kNotReplaceable,  // the bank file could not be replaced
+  kNotReplaceable,  // the bank file could not be replaced, and is as it was
+  kNotPutBack,      // it could not be replaced, and the old bank, moved aside, could not come back
   kRestored,        // it replaced the bank but did not load: the old bank is back
   kNotRestored,     // it did not load, and the old bank could not come back from the backup
 };

@@ -10,9 +10,13 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/main_window_win.h"
 #include "bank/bank_file.h"
@@ -23,6 +27,7 @@
 #include "toolkit/base64.h"
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
+#include "toolkit/wide_win.h"
 
 namespace yz {
 namespace {
@@ -307,17 +312,17 @@ TEST_F(UpdateTest, ANewBankThatDoesNotLoadGivesBackTheOldOne) {
     Announce("2026.12.2");
     ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank}));
     Start();
-    int loads = 0;
-    window_.loadBank = [&](std::string_view path) {
-      ++loads;
-      if (ReadWholeFile(path) == kNewBank) {
+    std::vector<std::string> loads;  // what each load was given
+    window_.loadBank = [&](std::optional<std::string_view> verifiedBytes) {
+      loads.push_back(verifiedBytes ? std::string(*verifiedBytes) : "the file");
+      if (verifiedBytes) {
         if (throws) throw std::bad_alloc();
         return false;
       }
-      return LoadQuestionBank(state_.bank, path).state == BankFileState::kLoaded;
+      return LoadQuestionBank(state_.bank, state_.bankPath).state == BankFileState::kLoaded;
     };
     Click();
-    EXPECT_EQ(loads, 2) << throws;
+    EXPECT_EQ(loads, (std::vector<std::string>{kNewBank, "the file"})) << throws;
     EXPECT_EQ(ReadWholeFile(state_.bankPath), oldBank_) << throws;
     EXPECT_EQ(Label().Text(), "更新失败，点我重试") << throws;
     EXPECT_EQ(Label().ToolTip(), "新题库无法载入，已恢复原题库\r\n公告页：" + Url(kPagePath)) << throws;
@@ -337,6 +342,56 @@ TEST_F(UpdateTest, ASecondClickDuringADownloadAsksForNothing) {
   ASSERT_TRUE(WaitFor([&] { return Label().Text() == "当前为最新版本"; }, 30000));
   EXPECT_EQ(Downloads(), 1);
   EXPECT_EQ(ReadWholeFile(state_.bankPath), kNewBank);
+}
+
+// An update cut between the two steps of its replace (a power cut, the
+// window closed) left no bank and the backup: the next start puts it back
+// before it loads the bank or reads its version, and says nothing of it.
+TEST_F(UpdateTest, AStartAfterACutUpdatePutsTheBackupBack) {
+  Announce("2026.12.2");
+  struct Case {
+    const char* name;
+    const std::string* bank;  // nullptr: none
+    const std::string* backup;
+    const std::string* download;
+    const std::string* bankAfter;
+    const std::string* backupAfter;
+    const char* line;  // the result box's line
+    const char* label;
+  } cases[] = {
+      {"cut after the bank moved aside", nullptr, &oldBank_, &kNewBank, &oldBank_, nullptr, "题库 2026.12.1，共 2 题",
+       "有新题库，点我更新"},
+      {"a backup alone", nullptr, &oldBank_, nullptr, &oldBank_, nullptr, "题库 2026.12.1，共 2 题", "有新题库，点我更新"},
+      {"an update that ended", &kNewBank, &oldBank_, nullptr, &kNewBank, &oldBank_, "题库 2026.12.2，共 2 题",
+       "当前为最新版本"},
+      {"neither", nullptr, nullptr, nullptr, nullptr, nullptr, "找不到题库：库\\tk.txt", nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [path, bytes] : {std::pair{state_.bankPath, c.bank}, std::pair{Backup(), c.backup},
+                                      std::pair{Part(), c.download}}) {
+      std::filesystem::remove(std::filesystem::path(ToUtf16(path, CodePage::kGbk)));
+      if (bytes) {
+        ASSERT_TRUE(WriteWholeFile(path, *bytes)) << c.name;
+      }
+    }
+    window_.Load();
+    EXPECT_TRUE(WaitFor([&] { return window_["编辑框2"].Text() == c.line; })) << c.name << ": "
+                                                                              << window_["编辑框2"].Text();
+    EXPECT_EQ(window_["编辑框2"].ToolTip(), c.bankAfter ? "" : BankLoadDetail({}, state_.bankPath)) << c.name;
+    EXPECT_EQ(Exists(state_.bankPath), c.bankAfter != nullptr) << c.name;
+    if (c.bankAfter) {
+      EXPECT_EQ(ReadWholeFile(state_.bankPath), *c.bankAfter) << c.name;
+    }
+    EXPECT_EQ(Exists(Backup()), c.backupAfter != nullptr) << c.name;
+    if (c.backupAfter) {
+      EXPECT_EQ(ReadWholeFile(Backup()), *c.backupAfter) << c.name;
+    }
+    if (c.label) {
+      EXPECT_TRUE(WaitFor([&] { return Label().Visible(); })) << c.name;
+      EXPECT_EQ(Label().Text(), c.label) << c.name;
+    }
+    window_.window().Destroy();
+  }
 }
 
 TEST_F(UpdateTest, AMissingFolderIsMade) {
@@ -446,14 +501,87 @@ TEST_F(DownloadBankTest, ABankThatDoesNotLoadComesBackFromTheBackup) {
   ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank}));
   std::vector<std::string> loaded;
   BankDownload request = Request(kNewBank);
-  request.loadBank = [&] {
-    loaded.push_back(ReadWholeFile(bankPath_));
+  request.loadBank = [&](std::optional<std::string_view> verifiedBytes) {
+    loaded.push_back(verifiedBytes ? "verified " + std::string(*verifiedBytes) : "file " + ReadWholeFile(bankPath_));
     return loaded.size() > 1;
   };
   EXPECT_EQ(DownloadBank(request, bankPath_), DownloadResult::kRestored);
-  EXPECT_EQ(loaded, (std::vector<std::string>{kNewBank, oldBank_}));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"verified " + kNewBank, "file " + oldBank_}));
   EXPECT_EQ(ReadWholeFile(bankPath_), oldBank_);
   EXPECT_FALSE(Exists(bankPath_ + ".download"));
+}
+
+// What takes the bank's place, and what loads, is what was verified: from
+// its check until it is in place the download is held open, shared for
+// reading alone, and moved by that handle.
+TEST_F(DownloadBankTest, NobodyChangesTheDownloadBetweenItsCheckAndItsPlace) {
+  const std::wstring part = std::filesystem::path(ToUtf16(bankPath_ + ".download", CodePage::kGbk)).wstring();
+  const std::wstring aside = part + L".aside";
+  struct Case {
+    const char* name;
+    std::function<bool()> tamper;  // true when it changed the file
+  } cases[] = {
+      {"write into it",
+       [&] {
+         const HANDLE file = CreateFileW(part.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, 0, nullptr);
+         if (file == INVALID_HANDLE_VALUE) return false;
+         DWORD written = 0;
+         const bool wrote = WriteFile(file, "x", 1, &written, nullptr) && written == 1;
+         CloseHandle(file);
+         return wrote;
+       }},
+      {"put another file in its place",
+       [&] {
+         if (!MoveFileExW(part.c_str(), aside.c_str(), 0)) return false;
+         return WriteWholeFile(GbkFromWide(part), oldBank_);
+       }},
+      {"delete it", [&] { return DeleteFileW(part.c_str()) != FALSE; }},
+  };
+  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank}));
+  for (const Case& c : cases) {
+    for (const ReplaceStep when : {ReplaceStep::kChecked, ReplaceStep::kBankMovedAside}) {
+      ASSERT_TRUE(WriteWholeFile(bankPath_, oldBank_));
+      std::vector<std::string> loaded;
+      bool tampered = false;
+      BankDownload request = Request(kNewBank);
+      request.onStep = [&](ReplaceStep step) {
+        if (step == when) tampered = c.tamper();
+      };
+      request.loadBank = [&](std::optional<std::string_view> verifiedBytes) {
+        loaded.push_back(verifiedBytes ? std::string(*verifiedBytes) : "the file");
+        return true;
+      };
+      const int step = static_cast<int>(when);
+      EXPECT_EQ(DownloadBank(request, bankPath_), DownloadResult::kReplaced) << c.name << ", step " << step;
+      EXPECT_FALSE(tampered) << c.name << ", step " << step;
+      EXPECT_EQ(ReadWholeFile(bankPath_), kNewBank) << c.name << ", step " << step;
+      EXPECT_EQ(loaded, std::vector<std::string>{kNewBank}) << c.name << ", step " << step;
+      DeleteFileW(aside.c_str());
+    }
+  }
+}
+
+// When the download cannot take the bank's place and the old bank, already
+// moved aside, cannot come back either, the label's tip says where it is,
+// never that the bank is unchanged.
+TEST_F(DownloadBankTest, AnOldBankThatCannotComeBackIsSaidToBeInTheBackup) {
+  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank}));
+  const std::filesystem::path bank(ToUtf16(bankPath_, CodePage::kGbk));
+  BankDownload request = Request(kNewBank);
+  // A folder of the bank's name: neither file can take it.
+  request.onStep = [&](ReplaceStep step) {
+    if (step == ReplaceStep::kBankMovedAside) std::filesystem::create_directory(bank);
+  };
+  const DownloadResult result = DownloadBank(request, bankPath_);
+  EXPECT_EQ(result, DownloadResult::kNotPutBack);
+  EXPECT_EQ(ReadWholeFile(bankPath_ + ".bak"), oldBank_);
+  EXPECT_FALSE(Exists(bankPath_ + ".download"));
+  const std::string detail = DownloadFailureDetail(result);
+  EXPECT_NE(detail.find("原题库也未能放回"), std::string::npos) << detail;
+  EXPECT_NE(detail.find("tk.txt.bak"), std::string::npos) << detail;
+  EXPECT_EQ(detail.find("原题库未改动"), std::string::npos) << detail;
+  std::filesystem::remove(bank);
 }
 
 TEST_F(DownloadBankTest, ABankAnotherProgramHoldsStaysAsItWas) {
