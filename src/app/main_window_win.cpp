@@ -8,7 +8,6 @@
 #include "toolkit/shell_win.h"
 #include "toolkit/translucency_win.h"
 #include "toolkit/ui_thread_win.h"
-#include "toolkit/unique_win.h"
 #include "toolkit/workers.h"
 
 namespace yz {
@@ -161,13 +160,10 @@ void MainWindow::ShowVersionCheck(const VersionCheck& check) {
 }
 
 void MainWindow::Update() {
-  // A click during a download reaches here through the events the wait lets by.
   if (downloading_ || !offeringUpdate_) return;
   downloading_ = true;
   window_.SetHeight(kHeightDownloading);
   progressBar_.SetProgress(0, kProgressMaximum, 0);
-  UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  DownloadResult result = DownloadResult::kFailed;
   BankDownload download{
       .announcement = offered_,
       .publicKeyPem = state_.bankPublicKeyPem,
@@ -176,13 +172,18 @@ void MainWindow::Update() {
             ui::PostToUi([this, position] { progressBar_.SetProgress(0, kProgressMaximum, position); });
           },
       .loadBank = [this](std::optional<std::string_view> verifiedBytes) { return loadBank(verifiedBytes); }};
-  const bool started = done && StartWorker([&, download = std::move(download), bankPath = state_.bankPath] {
-    // However the worker ends, the window stops waiting.
-    const OnExit signal([&done] { SetEvent(done.get()); });
+  // The window never waits for the download: its outcome comes as its
+  // progress does, posted after the last of it, and the worker holds
+  // nothing of this frame.
+  const bool started = StartWorker([this, download = std::move(download), bankPath = state_.bankPath] {
+    DownloadResult result = DownloadResult::kFailed;
+    const OnExit posted([this, &result] { ui::PostToUi([this, result] { OnDownloadEnded(result); }); });
     result = DownloadBank(download, bankPath);
   });
-  if (started) ui::WaitProcessingEvents(done.get());
-  ui::ProcessPendingEvents();  // the last progress the worker posted
+  if (!started) OnDownloadEnded(DownloadResult::kFailed);
+}
+
+void MainWindow::OnDownloadEnded(DownloadResult result) {
   downloading_ = false;
   if (result == DownloadResult::kReplaced || result == DownloadResult::kRestored ||
       result == DownloadResult::kNotRestored) {

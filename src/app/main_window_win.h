@@ -69,6 +69,8 @@ class MainWindow {
   // nothing, the file (the old bank come back). False when it did not load,
   // and the old bank comes back. Tests replace it.
   std::function<bool(std::optional<std::string_view> verifiedBytes)> loadBank;
+  // Whether a download runs: from the click until its outcome shows.
+  bool downloading() const { return downloading_; }
 
  private:
   void OnCreated();
@@ -91,10 +93,12 @@ class MainWindow {
   // The version label's tool tip: the tip, and the announcement page's
   // address on a line of its own when "jtpz.txt" names another one.
   std::string WithPageNote(std::string tip) const;
-  // A click on the version label: downloads the offered bank with the
-  // progress bar showing, handling events while it runs. A failure says
-  // 更新失败，点我重试, why in the tool tip.
+  // A click on the version label: downloads the offered bank on a worker,
+  // the progress bar showing; a click meanwhile does nothing.
   void Update();
+  // The download's outcome, on the UI thread. A failure says 更新失败，点我重试,
+  // why in the tool tip.
+  void OnDownloadEnded(DownloadResult result);
   // Builds the near-match index after an update loaded a bank on its worker;
   // the load itself posts what the result box shows.
   void AfterBankLoad();

@@ -100,7 +100,12 @@ class UpdateTest : public test::ServerTest {
     return r.bottom - r.top;
   }
   int BarPosition() { return static_cast<int>(window_["进度条1"].Send(PBM_GETPOS)); }
-  void Click() { Label().Send(WM_LBUTTONDOWN, MK_LBUTTON, 0); }
+  // Clicks the version label and waits for the download it starts, if any,
+  // to have shown its outcome.
+  void Click() {
+    Label().Send(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ASSERT_TRUE(WaitFor([&] { return !window_.downloading(); }, 30000));
+  }
   // The entries the result box shows for the text.
   std::string Search(const std::string& text) {
     window_["编辑框_手动搜索"].SetText(text);
@@ -341,6 +346,29 @@ TEST_F(UpdateTest, ASecondClickDuringADownloadAsksForNothing) {
   PostMessageW(Label().hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
   ASSERT_TRUE(WaitFor([&] { return Label().Text() == "当前为最新版本"; }, 30000));
   EXPECT_EQ(Downloads(), 1);
+  EXPECT_EQ(ReadWholeFile(state_.bankPath), kNewBank);
+}
+
+// The window never waits for a download: the click returns at once, the
+// window stays taller with the bar until the outcome comes from the worker.
+TEST_F(UpdateTest, TheWindowDoesNotWaitForTheDownload) {
+  Announce("2026.12.2");
+  // About three seconds for the bank.
+  const int pieces = static_cast<int>(kNewBank.size() / 16) + 1;
+  ASSERT_TRUE(server().SetRoute(
+      {.path = "/new.txt", .body = kNewBank, .throttleBytes = 16, .throttleIntervalMs = 3000 / pieces}));
+  Start();
+  const ULONGLONG start = GetTickCount64();
+  Label().Send(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_LT(GetTickCount64() - start, 1000u);
+  EXPECT_TRUE(window_.downloading());
+  EXPECT_EQ(Height(), window_.window().Scale(432));
+  EXPECT_EQ(Label().Text(), "有新题库，点我更新");
+  ASSERT_TRUE(WaitFor([&] { return !window_.downloading(); }, 30000));
+  EXPECT_GT(GetTickCount64() - start, 2000u);
+  EXPECT_EQ(Label().Text(), "当前为最新版本");
+  EXPECT_EQ(Height(), window_.window().Scale(398));
+  EXPECT_EQ(BarPosition(), 1000);
   EXPECT_EQ(ReadWholeFile(state_.bankPath), kNewBank);
 }
 
