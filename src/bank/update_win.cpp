@@ -57,12 +57,23 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 // the file that moves is the one this handle read, whatever became of the
 // name it had.
 bool MoveOpenFile(HANDLE file, const std::wstring& path) {
-  // A full path: Wine takes a bare name as one in the current directory.
   const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (length == 0) return false;
-  std::wstring full(length, L'\0');
-  full.resize(GetFullPathNameW(path.c_str(), length, full.data(), nullptr));
-  if (full.empty() || full.size() >= length) return false;
+  std::wstring dos(length, L'\0');
+  dos.resize(GetFullPathNameW(path.c_str(), length, dos.data(), nullptr));
+  if (dos.empty() || dos.size() >= length) return false;
+  // The full path in the system's own form, which every system takes: later
+  // ones and Wine convert a DOS path here and pass this form through, while
+  // older ones may hand the name on as it is (and Wine takes a bare name as
+  // one in the current folder, not the file's).
+  std::wstring full;
+  if (dos.starts_with(LR"(\\?\)")) {
+    full = LR"(\??\)" + dos.substr(4);
+  } else if (dos.starts_with(LR"(\\)")) {
+    full = LR"(\??\UNC\)" + dos.substr(2);
+  } else {
+    full = LR"(\??\)" + dos;
+  }
   std::string buffer(sizeof(FILE_RENAME_INFO) + full.size() * sizeof(wchar_t), '\0');
   auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
   rename->ReplaceIfExists = FALSE;
