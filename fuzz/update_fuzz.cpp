@@ -1,7 +1,8 @@
 // The bank update's decisions on arbitrary bytes: the check a downloaded
-// bank must pass, the announcement page and its address, the signature's
-// formats. No crash, and what they accept keeps their promises: an address
+// bank must pass, the announcement page and its address, the order of
+// versions, the signature's formats. No crash, and what they accept keeps their promises: an address
 // they announce comes back from its page unchanged.
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(announcement->address.empty() || yz::AnnouncedAddress(announcement->address) == announcement->address);
     Check(announcement->signature.empty() || announcement->signature.size() == yz::kSignatureBytes);
   }
+  yz::HoldsWholeAnnouncement(bytes);
+  const yz::fuzz::SplitInput versions(data, size);
+  Check(yz::CompareVersions(versions.head, versions.rest) == 0 <=> yz::CompareVersions(versions.rest, versions.head));
+  Check(yz::CompareVersions(versions.head, versions.head) == 0);
   if (const auto announced = yz::AnnouncedAddress(bytes)) {
     Check(yz::DownloadableAddress(*announced) == *announced);
     Check(yz::AnnouncedAddress(*announced) == *announced);

@@ -8,7 +8,6 @@
 #include "toolkit/shell_win.h"
 #include "toolkit/translucency_win.h"
 #include "toolkit/ui_thread_win.h"
-#include "toolkit/unique_win.h"
 #include "toolkit/workers.h"
 
 namespace yz {
@@ -78,8 +77,9 @@ MainWindow::MainWindow(AppState& state)
                .showOutcome = [this](std::uint64_t run, const OcrOutcome& outcome) { ShowOcrOutcome(run, outcome); }} {
   ocrSearch = [this] { RunOcrSearch(ocrHost_); };
   captureConfig_.onSaved = [this] { PrefetchOcrToken(); };
-  loadBank = [this](std::string_view bankPath) {
-    const BankLoad load = LoadQuestionBank(state_.bank, bankPath);
+  loadBank = [this](std::optional<std::string_view> verifiedBytes) {
+    const BankLoad load = verifiedBytes ? LoadQuestionBankFromBytes(state_.bank, *verifiedBytes)
+                                        : LoadQuestionBank(state_.bank, state_.bankPath);
     ui::PostToUi([this, load] { OnBankLoaded(load); });
     return load.state == BankFileState::kLoaded;
   };
@@ -121,6 +121,10 @@ void MainWindow::OnCreated() {
   // there when its overlay closes.
   captureConfig_.window().SetOwner(window_.hwnd());
   ApplySkin();
+  // Before the load and the version check read the bank: an update cut
+  // between its steps left it as the backup. Nothing is said: the bank line
+  // shows as ever.
+  RestoreInterruptedUpdate(state_.bankPath);
   StartBankLoad();
   hotKey_ = window_.RegisterHotKey(hotKeyLabel_, 0, kHotKey);
   // This window's own handle: looking it up by its title could find the
@@ -143,26 +147,23 @@ std::string MainWindow::WithPageNote(std::string tip) const {
 void MainWindow::ShowVersionCheck(const VersionCheck& check) {
   // An unreachable page, or one without a version, is no news.
   if (!check.announcement) return;
-  // Any difference counts, in either direction: versions are texts. Another
-  // version is offered only with a bank the tool may download: an address
-  // and a signature.
-  const bool latest = check.announcement->version == check.localVersion;
-  if (!latest && !check.announcement->OffersBank()) return;
+  // Only a later version is offered, and only with a bank the tool may
+  // download: an address and a signature. The same or an older one is no
+  // news either: a page that was tampered with brings no older bank back.
+  const bool newer = IsNewerVersion(check.announcement->version, check.localVersion);
+  if (newer && !check.announcement->OffersBank()) return;
   offered_ = *check.announcement;
-  offeringUpdate_ = !latest;
+  offeringUpdate_ = newer;
   versionLabel_.SetText(offeringUpdate_ ? kNewBankOffer : kBankIsLatest);
   versionLabel_.SetToolTip(WithPageNote({}));
   versionLabel_.SetVisible(true);
 }
 
 void MainWindow::Update() {
-  // A click during a download reaches here through the events the wait lets by.
   if (downloading_ || !offeringUpdate_) return;
   downloading_ = true;
   window_.SetHeight(kHeightDownloading);
   progressBar_.SetProgress(0, kProgressMaximum, 0);
-  UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  DownloadResult result = DownloadResult::kFailed;
   BankDownload download{
       .announcement = offered_,
       .publicKeyPem = state_.bankPublicKeyPem,
@@ -170,14 +171,19 @@ void MainWindow::Update() {
           [this](int position) {
             ui::PostToUi([this, position] { progressBar_.SetProgress(0, kProgressMaximum, position); });
           },
-      .loadBank = [this, bankPath = state_.bankPath] { return loadBank(bankPath); }};
-  const bool started = done && StartWorker([&, download = std::move(download), bankPath = state_.bankPath] {
-    // However the worker ends, the window stops waiting.
-    const OnExit signal([&done] { SetEvent(done.get()); });
+      .loadBank = [this](std::optional<std::string_view> verifiedBytes) { return loadBank(verifiedBytes); }};
+  // The window never waits for the download: its outcome comes as its
+  // progress does, posted after the last of it, and the worker holds
+  // nothing of this frame.
+  const bool started = StartWorker([this, download = std::move(download), bankPath = state_.bankPath] {
+    DownloadResult result = DownloadResult::kFailed;
+    const OnExit posted([this, &result] { ui::PostToUi([this, result] { OnDownloadEnded(result); }); });
     result = DownloadBank(download, bankPath);
   });
-  if (started) ui::WaitProcessingEvents(done.get());
-  ui::ProcessPendingEvents();  // the last progress the worker posted
+  if (!started) OnDownloadEnded(DownloadResult::kFailed);
+}
+
+void MainWindow::OnDownloadEnded(DownloadResult result) {
   downloading_ = false;
   if (result == DownloadResult::kReplaced || result == DownloadResult::kRestored ||
       result == DownloadResult::kNotRestored) {

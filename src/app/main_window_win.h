@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,10 +64,13 @@ class MainWindow {
   // What closing does: pause 50 ms handling events, then end the process
   // whatever workers still run. Tests replace it.
   std::function<void()> onClosed;
-  // Loads the bank file into the state's bank after an update replaced it,
-  // on the download's worker; false when it did not load, and the old bank
-  // comes back. Tests replace it.
-  std::function<bool(std::string_view bankPath)> loadBank;
+  // Loads the bank into the state's bank after an update replaced its file,
+  // on the download's worker: the bytes the download verified, or, with
+  // nothing, the file (the old bank come back). False when it did not load,
+  // and the old bank comes back. Tests replace it.
+  std::function<bool(std::optional<std::string_view> verifiedBytes)> loadBank;
+  // Whether a download runs: from the click until its outcome shows.
+  bool downloading() const { return downloading_; }
 
  private:
   void OnCreated();
@@ -82,17 +86,19 @@ class MainWindow {
   // The result box says which bank is loaded, or what is wrong with its
   // file; empty while the first load runs.
   void ShowBankLine();
-  // Shows the version check's outcome in 透明标签_版本: 当前为最新版本 for
-  // the bank's own version, the offer for another one with a signed bank to
-  // download, hidden otherwise.
+  // Shows the version check's outcome in 透明标签_版本: the offer for a
+  // later version with a signed bank to download, 当前为最新版本 for the
+  // bank's own version or an older one, hidden otherwise.
   void ShowVersionCheck(const VersionCheck& check);
   // The version label's tool tip: the tip, and the announcement page's
   // address on a line of its own when "jtpz.txt" names another one.
   std::string WithPageNote(std::string tip) const;
-  // A click on the version label: downloads the offered bank with the
-  // progress bar showing, handling events while it runs. A failure says
-  // 更新失败，点我重试, why in the tool tip.
+  // A click on the version label: downloads the offered bank on a worker,
+  // the progress bar showing; a click meanwhile does nothing.
   void Update();
+  // The download's outcome, on the UI thread. A failure says 更新失败，点我重试,
+  // why in the tool tip.
+  void OnDownloadEnded(DownloadResult result);
   // Builds the near-match index after an update loaded a bank on its worker;
   // the load itself posts what the result box shows.
   void AfterBankLoad();

@@ -183,25 +183,45 @@ bool QuestionBank::Publish(std::uint64_t ticket, std::shared_ptr<const BankSnaps
   return true;
 }
 
+namespace {
+
+// What the file's bytes hold, into load; the snapshot to publish, none for
+// the empty bank.
+std::shared_ptr<const BankSnapshot> DecodeInto(BankLoad& load, std::string_view fileBytes) {
+  const std::string plain = DecodeBankFile(fileBytes);
+  if (plain.find_first_not_of(kEntrySeparator) == std::string::npos) {
+    // Only a file that gives no entry at all is no bank: the whole check of
+    // a download would double a large bank's load, and a stray item spoils
+    // one character, not the bank.
+    load.state = BankFileState::kUnreadable;
+    load.notABank = BankFileProblem(fileBytes);
+    return nullptr;
+  }
+  auto snapshot = BankSnapshot::FromPlainText(plain);
+  load.state = BankFileState::kLoaded;
+  load.version = BankFileVersion(fileBytes);
+  load.entries = snapshot->TextEntries();
+  return snapshot;
+}
+
+}  // namespace
+
 BankLoad LoadQuestionBank(QuestionBank& bank, std::string_view path) {
   BankLoad load{.ticket = bank.BeginLoad()};
   const FileContents file = ReadFileContents(path);
   std::shared_ptr<const BankSnapshot> snapshot;  // none: the empty bank
   if (file.failure != ReadFailure::kNone) {
     load.state = file.failure == ReadFailure::kMissing ? BankFileState::kMissing : BankFileState::kUnreadable;
-  } else if (const std::string plain = DecodeBankFile(file.bytes);
-             plain.find_first_not_of(kEntrySeparator) == std::string::npos) {
-    // Only a file that gives no entry at all is no bank: the whole check of
-    // a download would double a large bank's load, and a stray item spoils
-    // one character, not the bank.
-    load.state = BankFileState::kUnreadable;
-    load.notABank = BankFileProblem(file.bytes);
   } else {
-    snapshot = BankSnapshot::FromPlainText(plain);
-    load.state = BankFileState::kLoaded;
-    load.version = BankFileVersion(file.bytes);
-    load.entries = snapshot->TextEntries();
+    snapshot = DecodeInto(load, file.bytes);
   }
+  load.published = bank.Publish(load.ticket, std::move(snapshot));
+  return load;
+}
+
+BankLoad LoadQuestionBankFromBytes(QuestionBank& bank, std::string_view fileBytes) {
+  BankLoad load{.ticket = bank.BeginLoad()};
+  std::shared_ptr<const BankSnapshot> snapshot = DecodeInto(load, fileBytes);
   load.published = bank.Publish(load.ticket, std::move(snapshot));
   return load;
 }

@@ -100,5 +100,8 @@ class QuestionBank {
 // one that cannot be read and one whose payload gives no entry publish an
 // empty bank. Says which it was.
 BankLoad LoadQuestionBank(QuestionBank& bank, std::string_view path);
+// The same for a bank file's bytes already in memory: a download loads the
+// bytes it verified, never the file read again.
+BankLoad LoadQuestionBankFromBytes(QuestionBank& bank, std::string_view fileBytes);
 
 }  // namespace yz

@@ -3,6 +3,8 @@
 // when it is the announced bank, signed with the key the exe trusts.
 #pragma once
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,8 +19,11 @@ inline constexpr std::string_view kAnnouncedVersionMarker = "\xB0\xE6\xB1\xBE=";
 inline constexpr std::string_view kAnnouncedAddressMarker = "\xB5\xD8\xD6\xB7=";    // 地址=
 inline constexpr std::string_view kAnnouncedSignatureMarker = "\xC7\xA9\xC3\xFB=";  // 签名=
 
-// The page is read up to this many bytes: its markers stand in the first post.
-inline constexpr size_t kLongestAnnouncementPage = 64 * 1024;
+// The page is read up to this many bytes, or until it holds the whole
+// announcement (HoldsWholeAnnouncement): a forum thread's page is commonly
+// 100 to 400 KB, and its first post, which holds the markers, may stand
+// after most of that.
+inline constexpr size_t kLongestAnnouncementPage = 2 * 1024 * 1024;
 // A downloaded bank may hold this many bytes: well above the largest bank
 // the benchmarks load (400,000 entries of real text, about 150 MB), and
 // little enough for the 32-bit tool to read and decode.
@@ -43,6 +48,44 @@ std::optional<Announcement> ReadAnnouncement(std::string_view pageText);
 // only when that finds no version is the page read as GBK.
 std::optional<Announcement> ReadAnnouncementPage(std::string_view pageBytes);
 
+// Whether the page's bytes so far hold the whole announcement: the three
+// markers, each with its value ended by "#", in the reading that
+// ReadAnnouncementPage takes. Whatever follows then changes nothing of what
+// it reads (values are read at their markers' first occurrence), so the rest
+// of the page need not be read; only a page read as GBK whose rest held the
+// version marker in UTF-8 would be read otherwise whole.
+bool HoldsWholeAnnouncement(std::string_view pageBytes);
+
+// Tells, as a page arrives piece by piece, when it holds the whole
+// announcement. HoldsWholeAnnouncement reads the page so far, decoded, so it
+// is asked only once the new bytes have shown each marker in a form pages
+// give it (UTF-8 or GBK, as it is or percent-encoded), and after that again
+// only when the page has grown by an eighth (16 KB at least): a page of 2 MB
+// costs one pass over its bytes and a few readings. A page that spells its
+// markers otherwise is read to its end (2 MB at most).
+class AnnouncementWatch {
+ public:
+  bool Whole(std::string_view pageSoFar);
+
+ private:
+  size_t scanned_ = 0;  // bytes looked through for the markers
+  bool seen_[3] = {};   // version, address, signature
+  size_t askedAt_ = 0;  // the page's size when last asked; 0: never
+};
+
+// Versions compared as dot-separated parts, part by part: parts of digits as
+// numbers (2026.12.10 after 2026.12.9, 01 the same as 1), any other part as
+// text, after every number; a version that goes on where the other ends is
+// the later (1.2.1 after 1.2, and anything after no version at all).
+std::strong_ordering CompareVersions(std::string_view a, std::string_view b);
+
+// Whether a bank of the announced version replaces one of the local
+// version: only a later one does, so that a page that was tampered with
+// cannot bring back an older bank, however properly it was signed once.
+inline bool IsNewerVersion(std::string_view announced, std::string_view local) {
+  return CompareVersions(announced, local) > 0;
+}
+
 // An address as the tool downloads it, `tkbank announce` announces it and the
 // page gives it back: trimmed, a space and the bytes no address may hold as
 // they are ("#", quotes, angle brackets and the like) percent-escaped, a "%"
@@ -65,7 +108,8 @@ enum class DownloadResult {
   kBadSignature,    // not signed with the key the exe trusts: not the maintainer's bank
   kNotABank,        // signed, but no bank the tool can read
   kOtherVersion,    // a bank, but not of the announced version
-  kNotReplaceable,  // the bank file could not be replaced
+  kNotReplaceable,  // the bank file could not be replaced, and is as it was
+  kNotPutBack,      // it could not be replaced, and the old bank, moved aside, could not come back
   kRestored,        // it replaced the bank but did not load: the old bank is back
   kNotRestored,     // it did not load, and the old bank could not come back from the backup
 };

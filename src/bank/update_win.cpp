@@ -8,6 +8,7 @@
 #include "bank/bank_signature.h"
 #include "bank/bank_signature_win.h"
 #include "toolkit/files.h"
+#include "toolkit/files_win.h"
 #include "toolkit/unique_win.h"
 #include "toolkit/wide_win.h"
 #include "web/http_wininet_win.h"
@@ -28,59 +29,72 @@ class RemovedOnExit {
   std::wstring path_;
 };
 
-// The downloaded file, opened so that nobody else writes to it between the
-// check of its bytes and the replace.
+// The downloaded file, held open from its check until it has taken the
+// bank's place: shared for reading alone, so that nobody writes to it,
+// renames or deletes it meanwhile, and moved by this handle.
 struct Download {
   UniqueFile file{};
-  std::string bytes{};
+  std::optional<std::string> bytes{};  // nothing when it could not be read whole
   bool tooLarge = false;
 };
 
 Download ReadDownload(const std::wstring& path, std::uint64_t largest) {
-  Download download{.file = UniqueFile(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))};
+  Download download{.file = UniqueFile(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))};
   LARGE_INTEGER size{};
   if (!download.file || !GetFileSizeEx(download.file.get(), &size)) return download;
   if (static_cast<std::uint64_t>(size.QuadPart) > largest) {
     download.tooLarge = true;
     return download;
   }
-  download.bytes.resize(static_cast<size_t>(size.QuadPart));
-  size_t done = 0;
-  while (done < download.bytes.size()) {
-    const DWORD wanted = static_cast<DWORD>(std::min<size_t>(download.bytes.size() - done, 1 << 24));
-    DWORD read = 0;
-    if (!ReadFile(download.file.get(), download.bytes.data() + done, wanted, &read, nullptr) || read == 0) break;
-    done += read;
-  }
-  download.bytes.resize(done);
+  download.bytes = ReadOpenFile(download.file.get(), static_cast<std::uint64_t>(size.QuadPart));
   return download;
 }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Puts the download in the bank's place, the old bank becoming the backup.
-// False when the bank is as it was.
-bool ReplaceBank(const std::wstring& bank, const std::wstring& part, const std::wstring& backup) {
-  if (!Exists(bank)) return MoveFileExW(part.c_str(), bank.c_str(), MOVEFILE_WRITE_THROUGH);
-  if (ReplaceFileW(bank.c_str(), part.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-    return true;
+// Gives the open file the path's name, a file of that name not replaced:
+// the file that moves is the one this handle read, whatever became of the
+// name it had.
+bool MoveOpenFile(HANDLE file, const std::wstring& path) {
+  const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return false;
+  std::wstring dos(length, L'\0');
+  dos.resize(GetFullPathNameW(path.c_str(), length, dos.data(), nullptr));
+  if (dos.empty() || dos.size() >= length) return false;
+  // The full path in the system's own form, which every system takes: later
+  // ones and Wine convert a DOS path here and pass this form through, while
+  // older ones may hand the name on as it is (and Wine takes a bare name as
+  // one in the current folder, not the file's).
+  std::wstring full;
+  if (dos.starts_with(LR"(\\?\)")) {
+    full = LR"(\??\)" + dos.substr(4);
+  } else if (dos.starts_with(LR"(\\)")) {
+    full = LR"(\??\UNC\)" + dos.substr(2);
+  } else {
+    full = LR"(\??\)" + dos;
   }
-  // The old bank already went to the backup's name, but the download could
-  // not take its place: the old bank goes back.
-  if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-    MoveFileExW(backup.c_str(), bank.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  }
-  return false;
+  std::string buffer(sizeof(FILE_RENAME_INFO) + full.size() * sizeof(wchar_t), '\0');
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = FALSE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(full.size() * sizeof(wchar_t));
+  std::copy(full.begin(), full.end(), rename->FileName);
+  return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
 }
 
-bool Loads(const std::function<bool()>& loadBank) {
+bool Loads(const std::function<bool(std::optional<std::string_view>)>& loadBank,
+           std::optional<std::string_view> verifiedBytes) {
   if (!loadBank) return true;
   try {
-    return loadBank();
+    return loadBank(verifiedBytes);
   } catch (...) {
     return false;
   }
+}
+
+void Step(const BankDownload& request, ReplaceStep step) {
+  if (request.onStep) request.onStep(step);
 }
 
 DownloadResult DownloadAndReplace(const BankDownload& request, std::string_view bankPath) {
@@ -110,30 +124,45 @@ DownloadResult DownloadAndReplace(const BankDownload& request, std::string_view 
   if (out.timedOut) return DownloadResult::kTimedOut;
   if (FAILED(hr)) return DownloadResult::kFailed;
 
-  {
-    Download download = ReadDownload(part, request.largest);
-    if (download.tooLarge) return DownloadResult::kTooLarge;
-    // The service may report success when the server closed without a word.
-    if (!download.file || download.bytes.empty()) return DownloadResult::kFailed;
-    const std::optional<std::string> publicKey = PublicKeyFromPem(request.publicKeyPem);
-    const SignatureCheck verify = [&publicKey](std::string_view bytes, std::string_view signature) {
-      return publicKey && VerifyBankSignature(bytes, signature, *publicKey);
-    };
-    if (const auto refusal = CheckDownloadedBank(download.bytes, request.announcement, verify, request.largest)) {
-      return *refusal;
-    }
-    // On disk before it takes the old bank's place: a power cut then leaves
-    // one whole bank or the other.
-    if (!FlushFileBuffers(download.file.get())) return DownloadResult::kNotReplaceable;
+  Download download = ReadDownload(part, request.largest);
+  if (download.tooLarge) return DownloadResult::kTooLarge;
+  // The service may report success when the server closed without a word.
+  if (!download.file || !download.bytes || download.bytes->empty()) return DownloadResult::kFailed;
+  const std::optional<std::string> publicKey = PublicKeyFromPem(request.publicKeyPem);
+  const SignatureCheck verify = [&publicKey](std::string_view bytes, std::string_view signature) {
+    return publicKey && VerifyBankSignature(bytes, signature, *publicKey);
+  };
+  if (const auto refusal = CheckDownloadedBank(*download.bytes, request.announcement, verify, request.largest)) {
+    return *refusal;
   }
+  // On disk before it takes the old bank's place.
+  if (!FlushFileBuffers(download.file.get())) return DownloadResult::kNotReplaceable;
+  Step(request, ReplaceStep::kChecked);
+
+  // The old bank moves aside, then the download takes its name, as
+  // ReplaceFileW does it (which cannot move a file held open). A cut in
+  // between leaves no bank and the backup: RestoreInterruptedUpdate puts it
+  // back at the next start.
   const bool hadBank = Exists(bank);
-  if (!ReplaceBank(bank, part, backup)) return DownloadResult::kNotReplaceable;
-  if (Loads(request.loadBank)) return DownloadResult::kReplaced;
+  if (hadBank && !MoveFileExW(bank.c_str(), backup.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return DownloadResult::kNotReplaceable;
+  }
+  Step(request, ReplaceStep::kBankMovedAside);
+  if (!MoveOpenFile(download.file.get(), bank)) {
+    if (!hadBank) return DownloadResult::kNotReplaceable;
+    return MoveFileExW(backup.c_str(), bank.c_str(), MOVEFILE_WRITE_THROUGH) ? DownloadResult::kNotReplaceable
+                                                                            : DownloadResult::kNotPutBack;
+  }
+  // In place: the handle goes, so that nothing of this process holds the
+  // bank should the old one have to come back over it.
+  download.file.reset();
+  if (Loads(request.loadBank, *download.bytes)) return DownloadResult::kReplaced;
 
   // The new bank does not load: the old one comes back.
+  download.bytes.reset();
   const bool restored = hadBank ? MoveFileExW(backup.c_str(), bank.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                                 : DeleteFileW(bank.c_str());
-  Loads(request.loadBank);
+  Loads(request.loadBank, std::nullopt);
   return restored ? DownloadResult::kRestored : DownloadResult::kNotRestored;
 }
 
@@ -142,13 +171,26 @@ DownloadResult DownloadAndReplace(const BankDownload& request, std::string_view 
 VersionCheck CheckBankVersion(std::string_view bankPath, std::string_view pageUrl) {
   VersionCheck check{.localVersion = BankFileVersion(ReadWholeFile(bankPath)), .announcement = std::nullopt};
   WinInetOutputs out;
-  const std::string page = HttpFetchWinInet(
-      pageUrl, {.deadlineMs = kAnnouncementDeadlineMs, .maxBytes = kLongestAnnouncementPage}, &out);
-  // A page that did not arrive, or broke off before its first 64 KB,
-  // announces nothing.
-  if (out.statusCode != 200 || !(out.complete || out.cut)) return check;
+  AnnouncementWatch watch;
+  const std::string page = HttpFetchWinInet(pageUrl,
+                                            {.deadlineMs = kAnnouncementDeadlineMs,
+                                             .maxBytes = kLongestAnnouncementPage,
+                                             .stopWhen = [&watch](std::string_view body) { return watch.Whole(body); }},
+                                            &out);
+  // A page that did not arrive, or broke off before its whole announcement
+  // or its first 2 MB, announces nothing.
+  if (out.statusCode != 200 || !(out.complete || out.cut || out.stopped)) return check;
   check.announcement = ReadAnnouncementPage(page);
   return check;
+}
+
+bool RestoreInterruptedUpdate(std::string_view bankPath) {
+  const std::wstring bank = WidePath(bankPath);
+  const std::wstring backup = WidePath(std::string(bankPath).append(kBankBackupSuffix));
+  if (bank.empty() || backup.empty()) return false;
+  const bool bankMissing = GetFileAttributesW(bank.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND;
+  // Never over a bank that appeared meanwhile.
+  return bankMissing && Exists(backup) && MoveFileExW(backup.c_str(), bank.c_str(), MOVEFILE_WRITE_THROUGH);
 }
 
 DownloadResult DownloadBank(const BankDownload& download, std::string_view bankPath) {

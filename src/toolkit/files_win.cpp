@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -143,6 +144,18 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   }
   DeleteFileW(temp.c_str());
   return false;
+}
+
+std::optional<std::string> ReadOpenFile(void* file, std::uint64_t size) {
+  if (static_cast<size_t>(size) != size) return std::nullopt;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  for (size_t done = 0; done < bytes.size();) {
+    const DWORD wanted = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
+    DWORD read = 0;
+    if (!ReadFile(file, bytes.data() + done, wanted, &read, nullptr) || read != wanted) return std::nullopt;
+    done += read;
+  }
+  return bytes;
 }
 
 }  // namespace yz

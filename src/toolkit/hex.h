@@ -5,6 +5,7 @@
 namespace yz {
 
 inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
+inline constexpr char kLowerHexDigits[] = "0123456789abcdef";
 
 // The value of a hexadecimal digit in either letter case, or -1 for any
 // other byte.

@@ -82,14 +82,6 @@ void PauseProcessingEvents(int ms) {
   }
 }
 
-void WaitProcessingEvents(void* handle) {
-  for (;;) {
-    ProcessPendingEvents();
-    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) return;
-  }
-}
-
 int RunEventLoop() {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);

@@ -22,9 +22,6 @@ bool PostToUi(std::function<void()> task);
 void ProcessPendingEvents();
 // Returns after ms milliseconds, handling events meanwhile.
 void PauseProcessingEvents(int ms);
-// Returns when the object (a thread, an event) is signalled, handling events
-// meanwhile and sleeping in between: no busy loop.
-void WaitProcessingEvents(void* handle);
 // Runs the event loop until the process ends or the loop is quit.
 int RunEventLoop();
 // Ends the process at once, whatever worker threads are running.

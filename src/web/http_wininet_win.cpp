@@ -85,7 +85,8 @@ std::string HttpFetchWinInet(std::string_view url, const WinInetOptions& options
   o.statusCode = static_cast<int>(NumberHeader(request.get(), HTTP_QUERY_STATUS_CODE).value_or(0));
 
   std::string body;
-  char buffer[1024];
+  // Pieces of up to 16 KB: a page of megabytes takes a hundred reads, not thousands.
+  char buffer[16 * 1024];
   bool broken = false;
   for (;;) {
     // A server that sends a byte now and then never lets one wait time out:
@@ -121,9 +122,13 @@ std::string HttpFetchWinInet(std::string_view url, const WinInetOptions& options
       o.cut = true;
       break;
     }
+    if (options.stopWhen && options.stopWhen(body)) {
+      o.stopped = true;
+      break;
+    }
   }
   const std::optional<DWORD> announced = NumberHeader(request.get(), HTTP_QUERY_CONTENT_LENGTH);
-  o.complete = o.statusCode != 0 && !broken && !o.cut && (!announced || body.size() >= *announced);
+  o.complete = o.statusCode != 0 && !broken && !o.cut && !o.stopped && (!announced || body.size() >= *announced);
   return body;
 }
 

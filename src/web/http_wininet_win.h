@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,12 +19,16 @@ struct WinInetOptions {
   // The body is read up to this many bytes and the rest left unread; 0:
   // all of it.
   size_t maxBytes = 0;
+  // Asked with the body so far after each piece of it; true leaves the rest
+  // unread (a page whose part that matters has arrived). None: read on.
+  std::function<bool(std::string_view body)> stopWhen{};
 };
 
 struct WinInetOutputs {
   int statusCode = 0;     // 0 when no response arrived
   bool complete = false;  // the response arrived, with all of its announced body
   bool cut = false;       // the body went on past maxBytes: the first maxBytes came
+  bool stopped = false;   // stopWhen ended the body: what it asked for came
   bool timedOut = false;  // the deadline ended the request
   // The system's error code (GetLastError) of the call that failed, 0 when
   // none did.

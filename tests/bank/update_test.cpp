@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <compare>
 #include <functional>
 #include <string>
 
@@ -86,6 +88,118 @@ TEST(ReadAnnouncementPageTest, Table) {
     EXPECT_EQ(announcement->address, c.address) << c.name;
     EXPECT_EQ(announcement->signature, c.signed_ ? kSignature : "") << c.name;
     EXPECT_EQ(announcement->OffersBank(), c.signed_ && *c.address) << c.name;
+  }
+}
+
+// The page is read only until it holds the whole announcement: every start
+// of a page that holds it reads as the whole page does, and none that cuts
+// a value before its "#" holds it.
+TEST(HoldsWholeAnnouncementTest, AStartThatHoldsItReadsAsTheWholePage) {
+  const std::string lines = "版本=2026.12.2#地址=http://h/tk.txt#签名=" + kSignatureText + "#";
+  const std::string later = "版本=2027.1.1#地址=http://h/other.txt#签名=" + EncodeBase64(std::string(64, 't')) + "#";
+  struct Case {
+    const char* name;
+    std::string page;
+  } cases[] = {
+      {"UTF-8", GbkToUtf8("<p>前文</p>" + lines + "<p>后文</p>" + later)},
+      {"percent-encoded markers", PercentEncoded(GbkToUtf8("版本=")) + "7%23" + PercentEncoded(GbkToUtf8("地址=")) +
+                                      "http://h/tk.txt%23" + PercentEncoded(GbkToUtf8("签名=")) + kSignatureText +
+                                      "%23" + GbkToUtf8(later)},
+      {"GBK", "<p>前文</p>" + lines + "<p>后文</p>" + later},
+      {"signature first", GbkToUtf8("签名=" + kSignatureText + "#<p>地址=http://h/tk.txt#</p>版本=7#" + later)},
+  };
+  for (const Case& c : cases) {
+    const auto whole = ReadAnnouncementPage(c.page);
+    ASSERT_TRUE(whole && whole->OffersBank()) << c.name;
+    ASSERT_TRUE(HoldsWholeAnnouncement(c.page)) << c.name;
+    size_t first = 0;
+    for (size_t n = 0; n <= c.page.size(); ++n) {
+      const std::string_view start = std::string_view(c.page).substr(0, n);
+      if (!HoldsWholeAnnouncement(start)) {
+        ASSERT_EQ(first, 0u) << c.name << ": holds it at " << first << " bytes, not at " << n;
+        continue;
+      }
+      if (first == 0) first = n;
+      const auto read = ReadAnnouncementPage(start);
+      ASSERT_TRUE(read) << c.name << ": " << n;
+      EXPECT_EQ(read->version, whole->version) << c.name << ": " << n;
+      EXPECT_EQ(read->address, whole->address) << c.name << ": " << n;
+      EXPECT_EQ(read->signature, whole->signature) << c.name << ": " << n;
+    }
+    // What follows is not needed.
+    EXPECT_LT(first, c.page.size()) << c.name;
+  }
+  // A page without one of the three, or a value without its "#", is read on.
+  for (const std::string& page : {GbkToUtf8("版本=7#地址=http://h/tk.txt#"), GbkToUtf8("版本=7#签名=" + kSignatureText + "#"),
+                                  GbkToUtf8("地址=http://h/tk.txt#签名=" + kSignatureText + "#"),
+                                  GbkToUtf8("版本=7#地址=http://h/tk.txt#签名=" + kSignatureText)}) {
+    EXPECT_FALSE(HoldsWholeAnnouncement(page)) << page;
+  }
+}
+
+// As a page arrives, the watch says whole soon after the markers have
+// come, in each form pages give them, and never before.
+TEST(AnnouncementWatchTest, SaysWholeSoonAfterTheMarkers) {
+  const std::string lines = "版本=7#地址=http://h/tk.txt#签名=" + kSignatureText + "#";
+  std::string lowerEscaped = PercentEncoded(GbkToUtf8(lines));
+  std::transform(lowerEscaped.begin(), lowerEscaped.end(), lowerEscaped.begin(),
+                 [](char c) { return c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c; });
+  struct Case {
+    const char* name;
+    std::string lines;
+    size_t before;  // bytes of the page before them
+  } cases[] = {
+      {"UTF-8 first", GbkToUtf8(lines), 0},
+      {"UTF-8 after 100 KB", GbkToUtf8(lines), 100 * 1024},
+      {"UTF-8 after 1 MB", GbkToUtf8(lines), 1024 * 1024},
+      {"GBK", lines, 100 * 1024},
+      {"percent-encoded", PercentEncoded(GbkToUtf8(lines)), 100 * 1024},
+      {"percent-encoded in lower case", lowerEscaped, 100 * 1024},
+      {"GBK percent-encoded", PercentEncoded(lines), 100 * 1024},
+  };
+  for (const Case& c : cases) {
+    const std::string page = std::string(c.before, 'x') + c.lines + std::string(256 * 1024, 'y');
+    AnnouncementWatch watch;
+    size_t whole = 0;
+    for (size_t n = 1000; n <= page.size() && whole == 0; n += 1000) {
+      if (watch.Whole(std::string_view(page).substr(0, n))) whole = n;
+    }
+    EXPECT_GE(whole, c.before + c.lines.size()) << c.name;
+    EXPECT_LT(whole, c.before + c.lines.size() + 1000) << c.name;
+  }
+}
+
+TEST(CompareVersionsTest, Table) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;  // a against b: -1, 0 or 1
+  } cases[] = {
+      {"2026.12.10", "2026.12.9", 1},
+      {"2026.12.2", "2026.12.1", 1},
+      {"2027.1.1", "2026.12.31", 1},
+      {"2026.12.1", "2026.12.1", 0},
+      {"2026.12.01", "2026.12.1", 0},
+      {"10", "9", 1},
+      {"123456789012345678901234", "99999999999999999999999", 1},
+      {"1.2.1", "1.2", 1},
+      {"1.0", "", 1},
+      {"", "", 0},
+      // A part that is no number comes after every number, and compares as text.
+      {"1.2a", "1.10", 1},
+      {"1.b", "1.a", 1},
+      {"1.a", "1.a", 0},
+      {"二〇二六年冬", "2026.12.1", 1},
+      {"1..2", "1.0.2", 1},
+      {"1.2.", "1.2", 1},
+  };
+  for (const Case& c : cases) {
+    const auto expected = c.order < 0 ? std::strong_ordering::less
+                          : c.order > 0 ? std::strong_ordering::greater
+                                        : std::strong_ordering::equal;
+    EXPECT_EQ(CompareVersions(c.a, c.b), expected) << c.a << " against " << c.b;
+    EXPECT_EQ(CompareVersions(c.b, c.a), 0 <=> expected) << c.b << " against " << c.a;
+    EXPECT_EQ(IsNewerVersion(c.a, c.b), c.order > 0) << c.a << " against " << c.b;
   }
 }
 

@@ -10,9 +10,13 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/main_window_win.h"
 #include "bank/bank_file.h"
@@ -23,6 +27,7 @@
 #include "toolkit/base64.h"
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
+#include "toolkit/wide_win.h"
 
 namespace yz {
 namespace {
@@ -95,7 +100,12 @@ class UpdateTest : public test::ServerTest {
     return r.bottom - r.top;
   }
   int BarPosition() { return static_cast<int>(window_["进度条1"].Send(PBM_GETPOS)); }
-  void Click() { Label().Send(WM_LBUTTONDOWN, MK_LBUTTON, 0); }
+  // Clicks the version label and waits for the download it starts, if any,
+  // to have shown its outcome.
+  void Click() {
+    Label().Send(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ASSERT_TRUE(WaitFor([&] { return !window_.downloading(); }, 30000));
+  }
   // The entries the result box shows for the text.
   std::string Search(const std::string& text) {
     window_["编辑框_手动搜索"].SetText(text);
@@ -121,8 +131,14 @@ TEST_F(UpdateTest, TheOfferFollowsTheVersionsAndTheSignature) {
   } cases[] = {
       {"equal", "2026.12.1", PageFor("2026.12.1", newAddress, kNewBank), "当前为最新版本"},
       {"newer announced", "1.2", PageFor("1.10", newAddress, kNewBank), "有新题库，点我更新"},
-      {"older announced", "1.2", PageFor("1.1", newAddress, kNewBank), "有新题库，点我更新"},
+      {"newer by its last number", "2026.12.9", PageFor("2026.12.10", newAddress, kNewBank), "有新题库，点我更新"},
       {"no local version", "", PageFor("1.0", newAddress, kNewBank), "有新题库，点我更新"},
+      // A page that was tampered with brings no older bank back, however
+      // properly it was signed once.
+      {"older announced", "1.2", PageFor("1.1", newAddress, kNewBank), "当前为最新版本"},
+      {"older by its last number", "2026.12.10", PageFor("2026.12.9", newAddress, kNewBank), "当前为最新版本"},
+      {"the same, written otherwise", "2026.12.1", PageFor("2026.12.01", newAddress, kNewBank), "当前为最新版本"},
+      {"older, without a signature", "1.2", "<p>版本=1.1#</p><p>地址=" + newAddress + "#</p>", "当前为最新版本"},
       {"another version without a signature", "1.2", "<p>版本=1.3#</p><p>地址=" + newAddress + "#</p>", nullptr},
       {"another version with a broken signature", "1.2",
        "<p>版本=1.3#</p><p>地址=" + newAddress + "#</p><p>签名=c2lnbmF0dXJl#</p>", nullptr},
@@ -149,8 +165,8 @@ TEST_F(UpdateTest, APageThatSaysNothingUsableShowsNothing) {
     std::string page;
   } cases[] = {
       {"no version", "<p>地址=http://127.0.0.1/new.txt#</p>"},
-      {"no address", "<p>版本=9#</p>"},
-      {"not an http address", "<p>版本=9#</p><p>地址=file:///C:/new.txt#</p>"},
+      {"no address", "<p>版本=2027.1.1#</p>"},
+      {"not an http address", "<p>版本=2027.1.1#</p><p>地址=file:///C:/new.txt#</p>"},
       {"an error page", "<html>404</html>"},
   };
   for (const Case& c : cases) {
@@ -168,34 +184,44 @@ TEST_F(UpdateTest, APageThatSaysNothingUsableShowsNothing) {
 }
 
 // Pages as forums serve them: percent-encoded markers, GBK, a stray byte
-// that is no UTF-8, a long thread whose first post holds the markers.
+// that is no UTF-8, a long thread whose first post stands far down, a page
+// that goes on slowly after its markers.
 TEST_F(UpdateTest, PagesAsForumsServeThem) {
   std::string encoded;
-  for (unsigned char c : GbkToUtf8(PageFor("7", Url("/new.txt"), kNewBank))) {
+  for (unsigned char c : GbkToUtf8(PageFor("2026.12.2", Url("/new.txt"), kNewBank))) {
     char hex[4];
     std::snprintf(hex, sizeof hex, "%%%02X", c);
     encoded += hex;
   }
-  const std::string page = GbkToUtf8(PageFor("7", Url("/new.txt"), kNewBank));
+  const std::string page = GbkToUtf8(PageFor("2026.12.2", Url("/new.txt"), kNewBank));
   struct Case {
     const char* name;
-    std::string body;
-    const char* label;  // nullptr: hidden
+    test::TestRoute route;
+    bool offered;
   } cases[] = {
-      {"percent-encoded", encoded, "有新题库，点我更新"},
-      {"GBK", PageFor("7", Url("/new.txt"), kNewBank), "有新题库，点我更新"},
-      {"a stray 0xFF", "<p>\xFF</p>" + page, "有新题库，点我更新"},
-      {"a long thread", page + std::string(300 * 1024, 'x'), "有新题库，点我更新"},
-      // The page is read up to 64 KB: markers further down are not seen.
-      {"markers after 64 KB", std::string(64 * 1024, 'x') + page, nullptr},
+      {"percent-encoded", {.body = encoded}, true},
+      {"GBK", {.body = PageFor("2026.12.2", Url("/new.txt"), kNewBank)}, true},
+      {"a stray 0xFF", {.body = "<p>\xFF</p>" + page}, true},
+      {"a long thread", {.body = page + std::string(300 * 1024, 'x')}, true},
+      {"markers after 300 KB", {.body = std::string(300 * 1024, 'x') + page}, true},
+      {"markers just within 2 MB", {.body = std::string(2 * 1024 * 1024 - page.size(), 'x') + page}, true},
+      // The page is read up to 2 MB: markers further down are not seen.
+      {"markers after 2 MB", {.body = std::string(2 * 1024 * 1024, 'x') + page}, false},
+      // Read until the markers have come, not to its end 14 s later.
+      {"a page that goes on slowly",
+       {.body = page + std::string(2 * 1024 * 1024, 'x'), .throttleBytes = 16 * 1024, .throttleIntervalMs = 100}, true},
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
     ASSERT_TRUE(server().Reset());
-    ASSERT_TRUE(server().SetRoute({.path = kPagePath, .body = c.body}));
+    c.route.path = kPagePath;
+    ASSERT_TRUE(server().SetRoute(c.route));
     Start();
-    EXPECT_EQ(Label().Visible(), c.label != nullptr) << c.name;
-    if (c.label) {
-      EXPECT_EQ(Label().Text(), c.label) << c.name;
+    if (c.offered) {
+      EXPECT_TRUE(WaitFor([&] { return Label().Visible(); }, 5000)) << c.name;
+      EXPECT_EQ(Label().Text(), "有新题库，点我更新") << c.name;
+    } else {
+      ui::PauseProcessingEvents(3000);
+      EXPECT_FALSE(Label().Visible()) << c.name;
     }
     window_.window().Destroy();
   }
@@ -291,17 +317,17 @@ TEST_F(UpdateTest, ANewBankThatDoesNotLoadGivesBackTheOldOne) {
     Announce("2026.12.2");
     ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank}));
     Start();
-    int loads = 0;
-    window_.loadBank = [&](std::string_view path) {
-      ++loads;
-      if (ReadWholeFile(path) == kNewBank) {
+    std::vector<std::string> loads;  // what each load was given
+    window_.loadBank = [&](std::optional<std::string_view> verifiedBytes) {
+      loads.push_back(verifiedBytes ? std::string(*verifiedBytes) : "the file");
+      if (verifiedBytes) {
         if (throws) throw std::bad_alloc();
         return false;
       }
-      return LoadQuestionBank(state_.bank, path).state == BankFileState::kLoaded;
+      return LoadQuestionBank(state_.bank, state_.bankPath).state == BankFileState::kLoaded;
     };
     Click();
-    EXPECT_EQ(loads, 2) << throws;
+    EXPECT_EQ(loads, (std::vector<std::string>{kNewBank, "the file"})) << throws;
     EXPECT_EQ(ReadWholeFile(state_.bankPath), oldBank_) << throws;
     EXPECT_EQ(Label().Text(), "更新失败，点我重试") << throws;
     EXPECT_EQ(Label().ToolTip(), "新题库无法载入，已恢复原题库\r\n公告页：" + Url(kPagePath)) << throws;
@@ -321,6 +347,79 @@ TEST_F(UpdateTest, ASecondClickDuringADownloadAsksForNothing) {
   ASSERT_TRUE(WaitFor([&] { return Label().Text() == "当前为最新版本"; }, 30000));
   EXPECT_EQ(Downloads(), 1);
   EXPECT_EQ(ReadWholeFile(state_.bankPath), kNewBank);
+}
+
+// The window never waits for a download: the click returns at once, the
+// window stays taller with the bar until the outcome comes from the worker.
+TEST_F(UpdateTest, TheWindowDoesNotWaitForTheDownload) {
+  Announce("2026.12.2");
+  // About three seconds for the bank.
+  const int pieces = static_cast<int>(kNewBank.size() / 16) + 1;
+  ASSERT_TRUE(server().SetRoute(
+      {.path = "/new.txt", .body = kNewBank, .throttleBytes = 16, .throttleIntervalMs = 3000 / pieces}));
+  Start();
+  const ULONGLONG start = GetTickCount64();
+  Label().Send(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_LT(GetTickCount64() - start, 1000u);
+  EXPECT_TRUE(window_.downloading());
+  EXPECT_EQ(Height(), window_.window().Scale(432));
+  EXPECT_EQ(Label().Text(), "有新题库，点我更新");
+  ASSERT_TRUE(WaitFor([&] { return !window_.downloading(); }, 30000));
+  EXPECT_GT(GetTickCount64() - start, 2000u);
+  EXPECT_EQ(Label().Text(), "当前为最新版本");
+  EXPECT_EQ(Height(), window_.window().Scale(398));
+  EXPECT_EQ(BarPosition(), 1000);
+  EXPECT_EQ(ReadWholeFile(state_.bankPath), kNewBank);
+}
+
+// An update cut between the two steps of its replace (a power cut, the
+// window closed) left no bank and the backup: the next start puts it back
+// before it loads the bank or reads its version, and says nothing of it.
+TEST_F(UpdateTest, AStartAfterACutUpdatePutsTheBackupBack) {
+  Announce("2026.12.2");
+  struct Case {
+    const char* name;
+    const std::string* bank;  // nullptr: none
+    const std::string* backup;
+    const std::string* download;
+    const std::string* bankAfter;
+    const std::string* backupAfter;
+    const char* line;  // the result box's line
+    const char* label;
+  } cases[] = {
+      {"cut after the bank moved aside", nullptr, &oldBank_, &kNewBank, &oldBank_, nullptr, "题库 2026.12.1，共 2 题",
+       "有新题库，点我更新"},
+      {"a backup alone", nullptr, &oldBank_, nullptr, &oldBank_, nullptr, "题库 2026.12.1，共 2 题", "有新题库，点我更新"},
+      {"an update that ended", &kNewBank, &oldBank_, nullptr, &kNewBank, &oldBank_, "题库 2026.12.2，共 2 题",
+       "当前为最新版本"},
+      {"neither", nullptr, nullptr, nullptr, nullptr, nullptr, "找不到题库：库\\tk.txt", nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [path, bytes] : {std::pair{state_.bankPath, c.bank}, std::pair{Backup(), c.backup},
+                                      std::pair{Part(), c.download}}) {
+      std::filesystem::remove(std::filesystem::path(ToUtf16(path, CodePage::kGbk)));
+      if (bytes) {
+        ASSERT_TRUE(WriteWholeFile(path, *bytes)) << c.name;
+      }
+    }
+    window_.Load();
+    EXPECT_TRUE(WaitFor([&] { return window_["编辑框2"].Text() == c.line; })) << c.name << ": "
+                                                                              << window_["编辑框2"].Text();
+    EXPECT_EQ(window_["编辑框2"].ToolTip(), c.bankAfter ? "" : BankLoadDetail({}, state_.bankPath)) << c.name;
+    EXPECT_EQ(Exists(state_.bankPath), c.bankAfter != nullptr) << c.name;
+    if (c.bankAfter) {
+      EXPECT_EQ(ReadWholeFile(state_.bankPath), *c.bankAfter) << c.name;
+    }
+    EXPECT_EQ(Exists(Backup()), c.backupAfter != nullptr) << c.name;
+    if (c.backupAfter) {
+      EXPECT_EQ(ReadWholeFile(Backup()), *c.backupAfter) << c.name;
+    }
+    if (c.label) {
+      EXPECT_TRUE(WaitFor([&] { return Label().Visible(); })) << c.name;
+      EXPECT_EQ(Label().Text(), c.label) << c.name;
+    }
+    window_.window().Destroy();
+  }
 }
 
 TEST_F(UpdateTest, AMissingFolderIsMade) {
@@ -430,14 +529,87 @@ TEST_F(DownloadBankTest, ABankThatDoesNotLoadComesBackFromTheBackup) {
   ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank}));
   std::vector<std::string> loaded;
   BankDownload request = Request(kNewBank);
-  request.loadBank = [&] {
-    loaded.push_back(ReadWholeFile(bankPath_));
+  request.loadBank = [&](std::optional<std::string_view> verifiedBytes) {
+    loaded.push_back(verifiedBytes ? "verified " + std::string(*verifiedBytes) : "file " + ReadWholeFile(bankPath_));
     return loaded.size() > 1;
   };
   EXPECT_EQ(DownloadBank(request, bankPath_), DownloadResult::kRestored);
-  EXPECT_EQ(loaded, (std::vector<std::string>{kNewBank, oldBank_}));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"verified " + kNewBank, "file " + oldBank_}));
   EXPECT_EQ(ReadWholeFile(bankPath_), oldBank_);
   EXPECT_FALSE(Exists(bankPath_ + ".download"));
+}
+
+// What takes the bank's place, and what loads, is what was verified: from
+// its check until it is in place the download is held open, shared for
+// reading alone, and moved by that handle.
+TEST_F(DownloadBankTest, NobodyChangesTheDownloadBetweenItsCheckAndItsPlace) {
+  const std::wstring part = std::filesystem::path(ToUtf16(bankPath_ + ".download", CodePage::kGbk)).wstring();
+  const std::wstring aside = part + L".aside";
+  struct Case {
+    const char* name;
+    std::function<bool()> tamper;  // true when it changed the file
+  } cases[] = {
+      {"write into it",
+       [&] {
+         const HANDLE file = CreateFileW(part.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, 0, nullptr);
+         if (file == INVALID_HANDLE_VALUE) return false;
+         DWORD written = 0;
+         const bool wrote = WriteFile(file, "x", 1, &written, nullptr) && written == 1;
+         CloseHandle(file);
+         return wrote;
+       }},
+      {"put another file in its place",
+       [&] {
+         if (!MoveFileExW(part.c_str(), aside.c_str(), 0)) return false;
+         return WriteWholeFile(GbkFromWide(part), oldBank_);
+       }},
+      {"delete it", [&] { return DeleteFileW(part.c_str()) != FALSE; }},
+  };
+  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank}));
+  for (const Case& c : cases) {
+    for (const ReplaceStep when : {ReplaceStep::kChecked, ReplaceStep::kBankMovedAside}) {
+      ASSERT_TRUE(WriteWholeFile(bankPath_, oldBank_));
+      std::vector<std::string> loaded;
+      bool tampered = false;
+      BankDownload request = Request(kNewBank);
+      request.onStep = [&](ReplaceStep step) {
+        if (step == when) tampered = c.tamper();
+      };
+      request.loadBank = [&](std::optional<std::string_view> verifiedBytes) {
+        loaded.push_back(verifiedBytes ? std::string(*verifiedBytes) : "the file");
+        return true;
+      };
+      const int step = static_cast<int>(when);
+      EXPECT_EQ(DownloadBank(request, bankPath_), DownloadResult::kReplaced) << c.name << ", step " << step;
+      EXPECT_FALSE(tampered) << c.name << ", step " << step;
+      EXPECT_EQ(ReadWholeFile(bankPath_), kNewBank) << c.name << ", step " << step;
+      EXPECT_EQ(loaded, std::vector<std::string>{kNewBank}) << c.name << ", step " << step;
+      DeleteFileW(aside.c_str());
+    }
+  }
+}
+
+// When the download cannot take the bank's place and the old bank, already
+// moved aside, cannot come back either, the label's tip says where it is,
+// never that the bank is unchanged.
+TEST_F(DownloadBankTest, AnOldBankThatCannotComeBackIsSaidToBeInTheBackup) {
+  ASSERT_TRUE(server().SetRoute({.path = "/new.txt", .body = kNewBank}));
+  const std::filesystem::path bank(ToUtf16(bankPath_, CodePage::kGbk));
+  BankDownload request = Request(kNewBank);
+  // A folder of the bank's name: neither file can take it.
+  request.onStep = [&](ReplaceStep step) {
+    if (step == ReplaceStep::kBankMovedAside) std::filesystem::create_directory(bank);
+  };
+  const DownloadResult result = DownloadBank(request, bankPath_);
+  EXPECT_EQ(result, DownloadResult::kNotPutBack);
+  EXPECT_EQ(ReadWholeFile(bankPath_ + ".bak"), oldBank_);
+  EXPECT_FALSE(Exists(bankPath_ + ".download"));
+  const std::string detail = DownloadFailureDetail(result);
+  EXPECT_NE(detail.find("原题库也未能放回"), std::string::npos) << detail;
+  EXPECT_NE(detail.find("tk.txt.bak"), std::string::npos) << detail;
+  EXPECT_EQ(detail.find("原题库未改动"), std::string::npos) << detail;
+  std::filesystem::remove(bank);
 }
 
 TEST_F(DownloadBankTest, ABankAnotherProgramHoldsStaysAsItWas) {

@@ -10,6 +10,11 @@
 
 #include "toolkit/codepage.h"
 #ifdef _WIN32
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+
 #include "toolkit/files_win.h"
 #endif
 
@@ -154,6 +159,26 @@ TEST_F(FilesTest, AFolderGbkCannotNameIsReachedAllTheSame) {
     EXPECT_EQ(gbk == dir_ + "\\" + FromUtf16(name, CodePage::kGbk), c.kept) << gbk;
     ASSERT_TRUE(WriteWholeFile(PathIn(gbk, "jtpz.txt"), "左边1*"));
     EXPECT_TRUE(fs::exists(fs::path(folder) / L"jtpz.txt")) << gbk;
+  }
+}
+
+// An open file is read whole or not at all: a read that gives fewer bytes
+// than asked for (the file shrank after its size was taken) is no end of
+// the file to trust.
+TEST_F(FilesTest, AnOpenFileIsReadWholeOrNotAtAll) {
+  ASSERT_TRUE(WriteWholeFile(PathIn(dir_, "ten.txt"), "0123456789"));
+  struct Case {
+    std::uint64_t asked;
+    std::optional<std::string> read;
+  } cases[] = {
+      {10, "0123456789"}, {4, "0123"}, {0, ""}, {11, std::nullopt}, {1u << 20, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const HANDLE file = CreateFileW((NativePath(dir_) / L"ten.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ReadOpenFile(file, c.asked), c.read) << "asked: " << c.asked;
+    CloseHandle(file);
   }
 }
 #endif

@@ -292,6 +292,34 @@ TEST(TkbankTest, AnnouncedAddressesComeBackFromThePage) {
   }
 }
 
+// The tool offers a bank only when its version is newer than the player's:
+// announce warns when it is not newer than the bank named with --current,
+// and prints the page's lines all the same.
+TEST(TkbankTest, AnnounceWarnsOfAVersionNotNewerThanTheCurrentBank) {
+  ASSERT_TRUE(WriteWholeFile(GbkPath("next.txt"), EncodeBankFile("题目？ 答案：甲", "2026.12.10")));
+  WriteSignature("next.txt");
+  struct Case {
+    const char* current;  // the version of the bank given with --current
+    bool warns;
+  } cases[] = {
+      {"2026.12.9", false}, {"2026.11.30", false}, {"", false},         {"2026.12.10", true},
+      {"2026.12.010", true}, {"2026.12.11", true}, {"2026.12.10.1", true}, {"2027", true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteWholeFile(GbkPath("current.txt"), EncodeBankFile("题目？ 答案：乙", c.current)));
+    const Outcome run = Tkbank({"announce", Utf8Path("next.txt"), "--url", "https://example.com/tk.txt",
+                                "--public-key", KeyPath("trusted-public.pem"), "--current", Utf8Path("current.txt")});
+    EXPECT_EQ(run.code, 0) << c.current << ": " << run.err;
+    EXPECT_TRUE(run.out.starts_with(GbkToUtf8("版本=2026.12.10#"))) << c.current << ": " << run.out;
+    EXPECT_EQ(run.err.find("not newer") != std::string::npos, c.warns) << c.current << ": " << run.err;
+  }
+  // Without --current nothing is compared.
+  EXPECT_EQ(Tkbank({"announce", Utf8Path("next.txt"), "--url", "https://example.com/tk.txt", "--public-key",
+                    KeyPath("trusted-public.pem")})
+                .err,
+            "");
+}
+
 TEST(TkbankTest, BadInputGivesAMessageAndExitCode2) {
   ASSERT_TRUE(WriteWholeFile(GbkPath("emoji.txt"), "ok\n#x" + std::string(reinterpret_cast<const char*>(u8"😀"))));
   ASSERT_TRUE(WriteWholeFile(GbkPath("badutf8.txt"), "ok\xFF"));

@@ -37,10 +37,12 @@ constexpr std::string_view kUsage =
     "  tkbank keygen --key PRIVATE.pem --public-key PUBLIC.pem\n"
     "                                                a new key pair for signing banks\n"
     "  tkbank sign tk.txt --key PRIVATE.pem [-o SIG] the bank's signature, into tk.txt.sig\n"
-    "  tkbank announce tk.txt --url URL [--signature SIG] [--public-key PUBLIC.pem]\n"
+    "  tkbank announce tk.txt --url URL [--signature SIG] [--public-key PUBLIC.pem] [--current OLD.txt]\n"
     "                                                the announcement page's text for that bank, once\n"
     "                                                its signature verifies against the key the tool\n"
-    "                                                trusts (this build's, or PUBLIC.pem)\n";
+    "                                                trusts (this build's, or PUBLIC.pem); warns when its\n"
+    "                                                version is not newer than OLD.txt's, the bank players\n"
+    "                                                have now (the tool offers only a newer version)\n";
 
 class BadInput {
  public:
@@ -100,7 +102,7 @@ std::string FromTerminal(std::string_view utf8, std::string_view what) {
 // with "-" (a line read from the screen may: "-- 作者").
 struct Parsed {
   std::vector<std::string> positional;
-  std::optional<std::string> version, output, url, key, publicKey, signature;
+  std::optional<std::string> version, output, url, key, publicKey, signature, current;
   bool gbk = false, all = false;
 };
 
@@ -142,6 +144,9 @@ Parsed Parse(const std::vector<std::string>& args, std::string_view allowed) {
     } else if (a == "--signature") {
       allow("signature");
       parsed.signature = value();
+    } else if (a == "--current") {
+      allow("current");
+      parsed.current = value();
     } else if (a == "--gbk") {
       allow("gbk");
       parsed.gbk = true;
@@ -296,6 +301,15 @@ int Announce(const Parsed& p, std::ostream& out, std::ostream& err) {
                    (p.publicKey ? *p.publicKey : std::string("this build's key (YZ_BANK_PUBLIC_KEY)")) +
                    ": the tool would refuse this bank (another key, or the bank changed after signing)");
   }
+  if (p.current) {
+    const std::string current = BankFileVersion(ReadBank(*p.current));
+    if (!IsNewerVersion(version, current)) {
+      err << "tkbank: warning: version " << ToTerminal(version) << " is not newer than "
+          << ToTerminal(current) << ", the version of " << *p.current
+          << ": the tool offers a bank only when its version is newer than the player's, so players of that bank"
+          << " will not be offered this one\n";
+    }
+  }
   out << ToTerminal(AnnouncementText(version, *url, *signature));
   if (*url != Trim(given, " \t\r\n")) err << "tkbank: note: the address is announced as " << *url << "\n";
   return 0;
@@ -343,7 +357,7 @@ int RunTkbank(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (command == "check") return Check(Parse(args, ""), out);
     if (command == "keygen") return Keygen(Parse(args, "key public"), out);
     if (command == "sign") return Sign(Parse(args, "key output"), out);
-    if (command == "announce") return Announce(Parse(args, "url signature public"), out, err);
+    if (command == "announce") return Announce(Parse(args, "url signature public current"), out, err);
     if (command == "--help" || command == "-h" || command == "help") {
       out << kUsage;
       return 0;
