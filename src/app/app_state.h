@@ -20,6 +20,9 @@ struct AppState {
   SearchGenerations searches;
   std::string runDirectory;  // where "jtpz.txt" and "sss.bmp" live
   std::string bankPath;      // run directory + "\库\tk.txt"
+  // Where the main window keeps its place, size and 窗口最前 between starts
+  // (run directory + "\窗口.txt"); empty: it keeps nothing (tests).
+  std::string windowMemoryPath;
   std::string ocrApiBase = std::string(kOcrApiBase);  // tests point it at a local server
   // The page that announces new banks (the program sets kAnnouncementUrl);
   // empty: no version check.

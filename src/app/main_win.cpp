@@ -6,7 +6,9 @@
 #include "bank/bank_public_key.h"
 #include "capture/capture_settings.h"
 #include "skin/skin_host_win.h"
+#include "capture/window_memory.h"
 #include "toolkit/files.h"
+#include "toolkit/single_copy_win.h"
 #include "toolkit/ui_thread_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -14,6 +16,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // without unwinding, so it is never destroyed under a running worker.
   static yz::AppState state;
   state.runDirectory = yz::RunDirectory();
+  // A second start in this folder shows the running window and ends: only
+  // one copy can hold Home.
+  static yz::SingleCopy copy(state.runDirectory);
+  if (!copy.First()) {
+    copy.BringFirstToFront();
+    return 0;
+  }
+  state.windowMemoryPath = yz::PathIn(state.runDirectory, yz::kWindowMemoryFile);
   state.bankPath = yz::PathIn(state.runDirectory, yz::kBankFileName);
   yz::SkinLibrary().LoadFromBytes(yz::SkinLibraryImage());
   // "jtpz.txt" may name another announcement page (a maintainer's test page).
@@ -23,6 +33,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   yz::ui::Initialize();
   static yz::MainWindow window(state);
   window.Load();
+  copy.SetWindow(window.window().hwnd());
   window.PrefetchOcrToken();
   return yz::ui::RunEventLoop();
 }

@@ -1,9 +1,14 @@
 #include "app/main_window_win.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "bank/near_match.h"
 #include "ocr/ocr_outcome_text.h"
 #include "ocr/option_mark.h"
 #include "skin/skin_host_win.h"
+#include "toolkit/files.h"
+#include "toolkit/geometry.h"
 #include "toolkit/on_exit.h"
 #include "toolkit/shell_win.h"
 #include "toolkit/translucency_win.h"
@@ -27,8 +32,8 @@ ui::WindowLayout MainWindowLayout() {
   return {
       .name = "MainWindow",
       .title = "砚舟知问",
-      .width = 243,
-      .height = 432,
+      .width = MainWindow::kWidth,
+      .height = MainWindow::kHeightDownloading,
       .controls = {
           {.name = "编辑框_手动搜索", .kind = Kind::EditBox, .left = 72, .top = 8, .width = 160, .height = 24,
            .textColor = kBlack, .backColor = kLightGrey, .tabStop = true},
@@ -39,8 +44,8 @@ ui::WindowLayout MainWindowLayout() {
           {.name = "透明标签_截图搜索", .kind = Kind::TransparentLabel, .left = 8, .top = 36, .width = 72,
            .height = 23, .text = "截图搜索栏"},
           {.name = "编辑框2", .kind = Kind::EditBox, .left = 8, .top = 64, .width = 224, .height = 224,
-           .textColor = kBlack, .backColor = kWhite, .enabled = false, .multiLine = true,
-           .maxLength = static_cast<int>(kResultLimit)},
+           .textColor = kBlack, .backColor = kWhite, .readOnly = true, .multiLine = true,
+           .maxLength = static_cast<int>(MainWindow::kResultBoxMost)},
           {.name = "标签1", .kind = Kind::Label, .left = 24, .top = 216, .width = 128, .height = 16,
            .visible = false},
           {.name = "透明标签_版本", .kind = Kind::TransparentLabel, .left = 97, .top = 288, .width = 140,
@@ -56,8 +61,34 @@ ui::WindowLayout MainWindowLayout() {
           {.name = "透明标签_作者", .kind = Kind::TransparentLabel, .left = 6, .top = 349, .width = 88,
            .height = 16, .text = "By：松间一叶"},
           {.name = "进度条1", .kind = Kind::ProgressBar, .left = 5, .top = 375, .width = 225, .height = 24},
-      }};
+      },
+      .resizable = true};
 }
+
+// How a control follows the window's size, beyond its layout.
+struct Anchor {
+  std::string_view name;
+  bool wider = false, taller = false;  // grows with the window
+  bool right = false, down = false;    // moves with its right or bottom edge
+};
+
+constexpr Anchor kAnchors[] = {
+    {.name = "编辑框_手动搜索", .wider = true},
+    {.name = "编辑框_截图搜索", .wider = true},
+    {.name = "编辑框2", .wider = true, .taller = true},
+    {.name = "透明标签_版本", .right = true, .down = true},
+    {.name = "选择框_窗口最前", .down = true},
+    {.name = "按钮_截图配置", .right = true, .down = true},
+    {.name = "透明标签_用时", .down = true},
+    {.name = "按钮_截图搜索", .right = true, .down = true},
+    {.name = "透明标签_作者", .down = true},
+    {.name = "进度条1", .wider = true, .down = true},
+};
+
+// The result box's menu.
+constexpr std::string_view kCopy = "复制";
+constexpr std::string_view kCopyAnswer = "复制答案";
+constexpr std::string_view kSelectAll = "全选";
 
 }  // namespace
 
@@ -89,6 +120,7 @@ MainWindow::MainWindow(AppState& state)
   };
   window_.onCreated = [this] { OnCreated(); };
   window_.onDestroying = [this] {
+    Remember();
     if (onClosed) onClosed();
   };
   manualSearchBox_.onTextChanged = [this] { StartSearch(manualSearchBox_); };
@@ -109,11 +141,23 @@ MainWindow::MainWindow(AppState& state)
   };
   configButton_.onClicked = [this] { captureConfig_.Load(); };
   versionLabel_.onLeftButtonDown = [this] { Update(); };
-  topmostBox_.onClicked = [this] { window_.SetTopmost(topmostBox_.Checked()); };
+  topmostBox_.onClicked = [this] {
+    window_.SetTopmost(topmostBox_.Checked());
+    Remember();
+  };
+  resultBox_.onContextMenu = [this](POINT at) { ShowResultMenu(at); };
+  window_.onResized = [this] { PlaceControls(); };
+  window_.onMovedOrSized = [this] {
+    Remember();
+    // A box of another size shows other entries: as many as it holds now.
+    if (lastSearchBox_ && !SearchBoxesEmpty()) StartSearch(*lastSearchBox_);
+  };
 }
 
 void MainWindow::OnCreated() {
+  window_.SetMinimumSize(kWidth, kHeight);
   window_.SetHeight(kHeight);
+  PutBackRemembered();
   // Off this thread, while the window shows and the bank loads: a Home press
   // before it is ready waits for it.
   state_.localOcr.Start(LocalOcrModel());
@@ -162,7 +206,11 @@ void MainWindow::ShowVersionCheck(const VersionCheck& check) {
 void MainWindow::Update() {
   if (downloading_ || !offeringUpdate_) return;
   downloading_ = true;
-  window_.SetHeight(kHeightDownloading);
+  if (!showingProgress_) {
+    showingProgress_ = true;
+    window_.SetMinimumSize(kWidth, kHeightDownloading);
+    window_.SetHeight(window_.Height() + (kHeightDownloading - kHeight));
+  }
   progressBar_.SetProgress(0, kProgressMaximum, 0);
   BankDownload download{
       .announcement = offered_,
@@ -196,7 +244,9 @@ void MainWindow::OnDownloadEnded(DownloadResult result) {
     versionLabel_.SetToolTip(WithPageNote(DownloadFailureDetail(result)));
     return;
   }
-  window_.SetHeight(kHeight);
+  showingProgress_ = false;
+  window_.SetMinimumSize(kWidth, kHeight);
+  window_.SetHeight(window_.Height() - (kHeightDownloading - kHeight));
   offeringUpdate_ = false;
   versionLabel_.SetText(kBankIsLatest);
   versionLabel_.SetToolTip(WithPageNote({}));
@@ -290,15 +340,89 @@ void MainWindow::StartSearch(ui::Control& box) {
   auto bank = state_.bank.Snapshot();
   ui::Control& results = resultBox_;
   SearchGenerations& searches = state_.searches;
+  // As many whole entries as the box shows, however large the player made
+  // it; never fewer than kResultLimit bytes' worth.
+  auto measure = std::make_shared<ui::EditBoxMeasure>(resultBox_);
   StartWorker([&results, &searches, generation, query = std::move(query), options = std::move(options),
-               bank = std::move(bank)] {
-    std::optional<std::string> shown =
-        MarkedSearch(*bank, query, options, {.generations = &searches, .generation = generation});
+               bank = std::move(bank), measure] {
+    const FitsBox fits = [measure](std::string_view text) {
+      return text.size() <= kResultLimit || measure->Shows(text);
+    };
+    std::optional<std::string> shown = MarkedSearch(
+        *bank, query, options,
+        {.limit = kResultBoxMost, .fits = fits, .generations = &searches, .generation = generation});
     if (!shown) return;
     ui::PostToUi([&results, &searches, generation, text = std::move(*shown)] {
       if (searches.IsNewest(generation)) results.SetText(text);
     });
   });
+}
+
+void MainWindow::PlaceControls() {
+  const int wider = std::max(0, window_.Width() - kWidth);
+  const int taller = std::max(0, window_.Height() - (showingProgress_ ? kHeightDownloading : kHeight));
+  for (const Anchor& anchor : kAnchors) {
+    ui::Control& control = window_[anchor.name];
+    const ui::ControlLayout& at = control.layout();
+    control.SetBounds(at.left + (anchor.right ? wider : 0), at.top + (anchor.down ? taller : 0),
+                      at.width + (anchor.wider ? wider : 0), at.height + (anchor.taller ? taller : 0));
+  }
+}
+
+void MainWindow::ShowResultMenu(POINT screenPoint) {
+  DWORD start = 0, end = 0;
+  resultBox_.Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const std::string shown = resultBox_.Text();
+  const std::string answer(FirstShownAnswer(shown));
+  const std::optional<size_t> chosen = ui::ChooseFromMenu(
+      window_.hwnd(), screenPoint,
+      {{.text = kCopy, .enabled = start != end}, {.text = kCopyAnswer, .enabled = !answer.empty()},
+       {.text = kSelectAll, .enabled = !shown.empty()}});
+  if (!chosen) return;
+  switch (*chosen) {
+    case 0: resultBox_.Send(WM_COPY); break;
+    case 1: CopyToClipboard(answer); break;
+    case 2: resultBox_.Send(EM_SETSEL, 0, -1); break;
+  }
+}
+
+void MainWindow::PutBackRemembered() {
+  if (state_.windowMemoryPath.empty()) return;
+  remembered_ = ParseWindowMemory(ReadWholeFile(state_.windowMemoryPath));
+  if (remembered_.bounds) {
+    Rect bounds = *remembered_.bounds;
+    bounds.width = std::max(bounds.width, kWidth);
+    bounds.height = std::max(bounds.height, kHeight);
+    // On the monitor nearest where it was: that one may be gone, or its
+    // work area smaller now.
+    const RECT physical{window_.Scale(bounds.left), window_.Scale(bounds.top),
+                        window_.Scale(bounds.left + bounds.width), window_.Scale(bounds.top + bounds.height)};
+    MONITORINFO monitor{.cbSize = sizeof(MONITORINFO)};
+    if (GetMonitorInfoW(MonitorFromRect(&physical, MONITOR_DEFAULTTONEAREST), &monitor)) {
+      const RECT& work = monitor.rcWork;
+      bounds = KeptWithin(bounds, {.left = window_.Unscale(work.left),
+                                   .top = window_.Unscale(work.top),
+                                   .width = window_.Unscale(work.right - work.left),
+                                   .height = window_.Unscale(work.bottom - work.top)});
+    }
+    window_.SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+  }
+  if (remembered_.topmost) {
+    topmostBox_.SetChecked(true);
+    window_.SetTopmost(true);
+  }
+}
+
+void MainWindow::Remember() {
+  if (state_.windowMemoryPath.empty() || !window_.hwnd() || IsIconic(window_.hwnd())) return;
+  Rect bounds = window_.Bounds();
+  // The height without the progress bar's row, which shows only for a download.
+  if (showingProgress_) bounds.height -= kHeightDownloading - kHeight;
+  const WindowMemory now{.bounds = bounds, .topmost = topmostBox_.Checked()};
+  if (now == remembered_) return;
+  // A folder the tool cannot write to keeps nothing, and says nothing: the
+  // window works as ever.
+  if (WriteWholeFile(state_.windowMemoryPath, FormatWindowMemory(now))) remembered_ = now;
 }
 
 }  // namespace yz

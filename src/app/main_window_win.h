@@ -12,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "bank/update_win.h"
+#include "capture/window_memory.h"
 #include "ocr/framed_question.h"
 #include "ocr/ocr_search.h"
 #include "ocr/ocr_search_win.h"
@@ -22,8 +23,12 @@ namespace yz {
 
 class MainWindow {
  public:
+  static constexpr int kWidth = 243;
   static constexpr int kHeight = 398;          // hides the progress bar's row
   static constexpr int kHeightDownloading = 432;
+  // The most GBK bytes the result box is given, however large the player
+  // makes the window; what the box shows decides first.
+  static constexpr size_t kResultBoxMost = 16 * 1024;
   static constexpr BYTE kAlpha = 170;
   static constexpr UINT kHotKey = VK_HOME;     // 36, no modifier
   static constexpr int kProgressMaximum = 1000;
@@ -102,6 +107,17 @@ class MainWindow {
   // Builds the near-match index after an update loaded a bank on its worker;
   // the load itself posts what the result box shows.
   void AfterBankLoad();
+  // Places the controls for the window's size: the search boxes and the
+  // result box grow with it, the controls below the box keep their places
+  // under it, those on the right their places at the right edge.
+  void PlaceControls();
+  // The result box's menu: 复制, 复制答案 (what follows the first entry's
+  // 答案) and 全选.
+  void ShowResultMenu(POINT screenPoint);
+  // Puts the window where "窗口.txt" says it was, on a screen that shows it,
+  // with 窗口最前 as it was; writes the file when that has changed.
+  void PutBackRemembered();
+  void Remember();
 
   AppState& state_;
   ui::Window window_;
@@ -125,6 +141,8 @@ class MainWindow {
   Announcement offered_;          // the bank the page offers
   bool offeringUpdate_ = false;  // the version label offers it
   bool downloading_ = false;     // one download at a time
+  bool showingProgress_ = false;  // the progress bar's row shows: from a download's start until one succeeds
+  WindowMemory remembered_;       // what "窗口.txt" holds
   BankLoad bankLoad_;  // the newest published load; ticket 0 before the first
   OcrOutcome lastOcrOutcome_;
   std::uint64_t lastOcrRun_ = 0;

@@ -38,7 +38,7 @@ std::optional<SearchResult> SearchWithNearMatches(const BankSnapshot& bank, std:
   result.text = CutOnCharacter(kNearMatchHeading, options.limit);
   std::vector<size_t> entries;
   for (const NearMatch& m : *near) entries.push_back(m.entry);
-  LayOutEntries(result, entries, bank, options.limit);
+  LayOutEntries(result, entries, bank, options.limit, options.fits);
   result.found = std::move(entries);
   result.heading = kNearMatchHeading;
   return result;

@@ -73,7 +73,7 @@ std::optional<SearchResult> BankSearch::Run() {
   std::sort(entries.begin(), entries.end());
   entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
   SearchResult result;
-  LayOutEntries(result, entries, bank_, options_.limit);
+  LayOutEntries(result, entries, bank_, options_.limit, options_.fits);
   result.found = std::move(entries);
   return result;
 }
@@ -85,27 +85,39 @@ std::string MoreEntriesLine(size_t more) {
 }
 
 void LayOutEntries(SearchResult& result, const std::vector<size_t>& entries, const BankSnapshot& bank,
-                   size_t limit) {
+                   size_t limit, const FitsBox& fits) {
   std::vector<size_t> listed;
   for (size_t entry : entries) {
     if (!bank.Entry(entry).empty()) listed.push_back(entry);
   }
   const size_t room = limit > result.text.size() ? limit - result.text.size() : 0;
-  // How many whole entries fit in so many bytes.
-  const auto fitting = [&](size_t bytes) {
+  // The line that counts the rest after the entries: led by a line break
+  // unless what comes before ends with one.
+  const auto withLine = [&result](std::string text, std::string_view line) {
+    if (line.empty()) return text;
+    const std::string_view sofar = text.empty() ? std::string_view(result.text) : std::string_view(text);
+    if (!sofar.empty() && !sofar.ends_with("\r\n")) text.append("\r\n");
+    return text.append(line);
+  };
+  const auto fitsBox = [&](std::string_view text) { return !fits || fits(std::string(result.text).append(text)); };
+  // How many whole entries fit in so many bytes, and in the box with the line.
+  const auto fitting = [&](size_t bytes, std::string_view line) {
     size_t n = 0;
+    std::string text;
     for (size_t used = 0; n < listed.size() && used + bank.Entry(listed[n]).size() <= bytes; ++n) {
+      text.append(bank.Entry(listed[n]));
+      if (fits && !fitsBox(withLine(text, line))) break;
       used += bank.Entry(listed[n]).size();
     }
     return n;
   };
-  size_t shown = fitting(room);
-  std::string line;  // the line that counts the rest, led by a line break unless the text ends with one
+  size_t shown = fitting(room, {});
+  std::string line;  // the line that counts the rest
   if (shown < listed.size()) {
     // Room for the line first; it grows a digit as fewer entries fit.
     for (size_t more = listed.size() - shown;;) {
       line = MoreEntriesLine(more);
-      shown = fitting(room > line.size() + 2 ? room - line.size() - 2 : 0);
+      shown = fitting(room > line.size() + 2 ? room - line.size() - 2 : 0, line);
       if (listed.size() - shown == more) break;
       more = listed.size() - shown;
     }
@@ -116,28 +128,50 @@ void LayOutEntries(SearchResult& result, const std::vector<size_t>& entries, con
   if (shown == 0 && !listed.empty()) {
     // The first entry alone is too long: shown cut, before the line when
     // others follow.
-    const size_t other = listed.size() > 1 ? MoreEntriesLine(listed.size() - 1).size() + 2 : 0;
-    text = CutOnCharacter(bank.Entry(listed[0]), room > other ? room - other : 0);
+    const std::string other = listed.size() > 1 ? MoreEntriesLine(listed.size() - 1) : std::string();
+    const size_t otherBytes = other.empty() ? 0 : other.size() + 2;
+    text = CutOnCharacter(bank.Entry(listed[0]), room > otherBytes ? room - otherBytes : 0);
+    if (fits && !fitsBox(withLine(text, other))) {
+      // The longest cut that the box shows.
+      size_t shows = 0, showsNot = text.size();
+      while (showsNot - shows > 1) {
+        const size_t middle = shows + (showsNot - shows) / 2;
+        (fitsBox(withLine(std::string(CutOnCharacter(text, middle)), other)) ? shows : showsNot) = middle;
+      }
+      text = CutOnCharacter(text, shows);
+    }
     result.entries.push_back(listed[0]);
     shown = 1;
     result.truncated = true;
   }
   result.more = listed.size() - shown;
   result.truncated = result.truncated || result.more > 0;
-  if (result.more > 0) {
-    const std::string_view sofar = text.empty() ? std::string_view(result.text) : std::string_view(text);
-    if (!sofar.empty() && !sofar.ends_with("\r\n")) text.append("\r\n");
-    text.append(MoreEntriesLine(result.more));
-  }
+  if (result.more > 0) text = withLine(std::move(text), MoreEntriesLine(result.more));
   result.text.append(CutOnCharacter(text, room));
 }
 
-SearchResult LaidOutAgain(const SearchResult& result, const BankSnapshot& bank, size_t limit) {
+std::string_view FirstShownAnswer(std::string_view shown) {
+  constexpr std::string_view kAnswer = "\xB4\xF0\xB0\xB8";  // 答案
+  constexpr std::string_view kColon = "\xA3\xBA";              // ：
+  const long at = Find(shown, kAnswer);
+  if (at < 0) return {};
+  std::string_view answer = Trim(shown.substr(static_cast<size_t>(at - 1) + kAnswer.size()), " \t", true);
+  if (answer.starts_with(kColon)) {
+    answer.remove_prefix(kColon.size());
+  } else if (answer.starts_with(':')) {
+    answer.remove_prefix(1);
+  }
+  answer = answer.substr(0, answer.find_first_of("\r\n"));
+  return Trim(answer, " \t", true);
+}
+
+SearchResult LaidOutAgain(const SearchResult& result, const BankSnapshot& bank, size_t limit,
+                          const FitsBox& fits) {
   SearchResult again{.text = std::string(CutOnCharacter(result.heading, limit)),
                      .sure = result.sure,
                      .found = result.found,
                      .heading = result.heading};
-  LayOutEntries(again, again.found, bank, limit);
+  LayOutEntries(again, again.found, bank, limit, fits);
   return again;
 }
 

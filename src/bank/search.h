@@ -52,8 +52,14 @@ struct SearchResult {
   std::string_view heading{};
 };
 
+// Whether the result box shows the whole text, wrapped as it wraps it.
+using FitsBox = std::function<bool(std::string_view text)>;
+
 struct SearchOptions {
   size_t limit = kResultLimit;
+  // When set, what is shown must also fit the box: whole entries are laid
+  // out while the text fits it as well as the limit.
+  FitsBox fits{};
   // When set, the search stops as soon as generation is no longer the newest.
   const SearchGenerations* generations = nullptr;
   std::uint64_t generation = 0;
@@ -74,12 +80,13 @@ struct SearchOptions {
 // 几个字". Bytes, as the fuzzers' clang cannot compile literals to GBK.
 std::string MoreEntriesLine(size_t more);
 
-// Lays the entries out after what the result holds, within the limit: whole
-// entries in order while they fit, and when some do not, the line that says
-// how many, which fits too. An entry that alone is longer than the room is
-// shown cut on a character. Empty entries are passed over.
+// Lays the entries out after what the result holds, within the limit (and
+// the box, when fits is set): whole entries in order while they fit, and
+// when some do not, the line that says how many, which fits too. An entry
+// that alone is longer than the room is shown cut on a character. Empty
+// entries are passed over.
 void LayOutEntries(SearchResult& result, const std::vector<size_t>& entries, const BankSnapshot& bank,
-                   size_t limit);
+                   size_t limit, const FitsBox& fits = {});
 
 // The query without the question number it starts with ("12.", "12、",
 // "12)", "(12)", "第7题：", "12 " before a character), in half width; empty
@@ -87,8 +94,14 @@ void LayOutEntries(SearchResult& result, const std::vector<size_t>& entries, con
 // questions and a bank need not, so a reading is searched without it first.
 std::string WithoutQuestionNumber(std::string_view query);
 
-// The same entries found, laid out again within another limit.
-SearchResult LaidOutAgain(const SearchResult& result, const BankSnapshot& bank, size_t limit);
+// The first entry's answer in what the result box shows: what follows the
+// first "答案" (past a colon and blanks), to the end of its line, the blanks
+// at its end left out; empty when the text shows none. 复制答案 copies it.
+std::string_view FirstShownAnswer(std::string_view shown);
+
+// The same entries found, laid out again within another limit (and box).
+SearchResult LaidOutAgain(const SearchResult& result, const BankSnapshot& bank, size_t limit,
+                          const FitsBox& fits = {});
 
 // Nothing when superseded; an empty result for an empty query or bank.
 std::optional<SearchResult> SearchBank(const BankSnapshot& bank, std::string_view query,

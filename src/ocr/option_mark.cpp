@@ -239,9 +239,12 @@ std::optional<std::string> MarkedSearch(const BankSnapshot& bank, std::string_vi
   const std::optional<SearchResult> found = SearchWithNearMatches(bank, query, search);
   if (!found) return std::nullopt;
   const std::string mark = OptionMarkLine(bank, *found, options);
-  if (mark.size() + found->text.size() <= search.limit) return mark + found->text;
+  if (mark.empty()) return found->text;
+  const auto fitsAfterMark = [&](std::string_view text) { return !search.fits || search.fits(mark + std::string(text)); };
+  if (mark.size() + found->text.size() <= search.limit && fitsAfterMark(found->text)) return mark + found->text;
   if (mark.size() >= search.limit) return found->text;
-  const SearchResult refit = LaidOutAgain(*found, bank, search.limit - mark.size());
+  const SearchResult refit = LaidOutAgain(*found, bank, search.limit - mark.size(),
+                                          search.fits ? FitsBox(fitsAfterMark) : FitsBox());
   if (OptionMarkLine(bank, refit, options) != mark) return found->text;
   return mark + refit.text;
 }

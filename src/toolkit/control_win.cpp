@@ -25,7 +25,7 @@ void Control::Create() {
       windowClass = L"EDIT";
       exStyle = WS_EX_STATICEDGE;
       style |= layout_.multiLine ? (ES_MULTILINE | ES_AUTOVSCROLL) : ES_AUTOHSCROLL;
-      if (!layout_.enabled) {
+      if (!layout_.enabled || layout_.readOnly) {
         style |= ES_READONLY;
         subclass = true;
       }
@@ -84,7 +84,19 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, L
     case WM_NCHITTEST:
       // A disabled edit box lets the mouse through to the window beneath,
       // so it can be neither focused nor scrolled, and dragging moves the window.
-      if (self->layout_.kind == Kind::EditBox) return HTTRANSPARENT;
+      if (self->layout_.kind == Kind::EditBox && !self->layout_.enabled) return HTTRANSPARENT;
+      break;
+    case WM_CONTEXTMENU:
+      if (self->onContextMenu) {
+        POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        // From the keyboard (-1, -1): below the box's top left corner.
+        if (point.x == -1 && point.y == -1) {
+          point = {0, 0};
+          ClientToScreen(hwnd, &point);
+        }
+        self->onContextMenu(point);
+        return 0;
+      }
       break;
     case WM_LBUTTONDOWN:
       if (self->onLeftButtonDown) self->onLeftButtonDown();
@@ -272,6 +284,26 @@ void Control::SetProgress(int minimum, int maximum, int position) {
 
 LRESULT Control::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
   return SendMessageW(hwnd_, message, wParam, lParam);
+}
+
+EditBoxMeasure::EditBoxMeasure(const Control& box)
+    : font_(box.layout_.font), pixelHeight_(box.window_.Scale(box.layout_.font.height)) {
+  box.Send(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format_));
+}
+
+bool EditBoxMeasure::Shows(std::string_view text) const {
+  if (!dc_) {
+    made_ = CreateControlFont(font_, pixelHeight_);
+    dc_.reset(CreateCompatibleDC(nullptr));
+    if (!dc_ || !made_) return true;  // nothing to measure with: the byte limit alone decides
+    SelectObject(dc_.get(), made_.get());
+  }
+  if (!made_) return true;
+  const std::wstring wide = Wide(text);
+  RECT r{0, 0, format_.right - format_.left, 0};
+  DrawTextW(dc_.get(), wide.c_str(), static_cast<int>(wide.size()), &r,
+            DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
+  return r.bottom <= format_.bottom - format_.top;
 }
 
 }  // namespace yz::ui

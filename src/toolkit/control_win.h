@@ -53,6 +53,9 @@ struct ControlLayout {
   // A disabled edit box takes no typing, focus or scrolling, yet keeps its
   // colours (a system-disabled one would grey its text).
   bool enabled = true;
+  // An edit box that takes no typing, yet whose text can be selected and
+  // copied (Ctrl+C, the right-click menu): it keeps its colours too.
+  bool readOnly = false;
   bool multiLine = false;  // edit boxes: several lines, wrapped at words
   bool tabStop = false;
   bool clickable = false;  // labels: raise onLeftButtonDown
@@ -106,9 +109,13 @@ class Control {
   std::function<void()> onFeedback;        // labels: raised by a hot key
   std::function<void()> onLeftButtonDown;  // clickable labels and shape boxes
   std::function<void()> onDoubleClicked;   // shape boxes
+  // Read-only edit boxes: a right-click, or the menu key, at that point on the
+  // screen; when set, it replaces the system's own menu.
+  std::function<void(POINT screenPoint)> onContextMenu;
 
  private:
   friend class Window;
+  friend class EditBoxMeasure;
   void Create();
   void Place();  // moves and sizes the control and sets its font at the window's DPI
   static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
@@ -126,6 +133,23 @@ class Control {
   UniqueBitmap picture_;
   SIZE pictureSize_{};
   std::string toolTip_;
+};
+
+// Whether a multi-line edit box shows a whole text without scrolling, asked
+// on any thread: the box's formatting rectangle and font are taken when this
+// is made, on the UI thread, and the text is wrapped as the box wraps it.
+// One object for one thread at a time.
+class EditBoxMeasure {
+ public:
+  explicit EditBoxMeasure(const Control& box);
+  bool Shows(std::string_view text) const;
+
+ private:
+  Font font_;
+  int pixelHeight_;
+  RECT format_{};
+  mutable UniqueFont made_;  // made at the first question, and selected into dc_
+  mutable UniqueDc dc_;
 };
 
 }  // namespace yz::ui

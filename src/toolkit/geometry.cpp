@@ -18,4 +18,14 @@ Rect FitPicture(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int3
   return {.left = (boxWidth - w) / 2, .top = (boxHeight - h) / 2, .width = w, .height = h};
 }
 
+Rect KeptWithin(const Rect& window, const Rect& area) {
+  const auto kept = [](std::int32_t start, std::int32_t size, std::int32_t areaStart, std::int32_t areaSize) {
+    return std::max(areaStart, std::min(start, areaStart + areaSize - size));
+  };
+  return {.left = kept(window.left, window.width, area.left, area.width),
+          .top = kept(window.top, window.height, area.top, area.height),
+          .width = window.width,
+          .height = window.height};
+}
+
 }  // namespace yz

@@ -20,4 +20,9 @@ struct Rect {
 // either direction, never enlarged. An empty rectangle when either has no area.
 Rect FitPicture(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t boxWidth, std::int32_t boxHeight);
 
+// The window moved, its size kept, the least distance that puts it inside
+// the area (a monitor's work area); a window larger than the area keeps its
+// top left corner in it, so that its title bar can be reached.
+Rect KeptWithin(const Rect& window, const Rect& area);
+
 }  // namespace yz

@@ -55,7 +55,28 @@ void RegisterWindowClass(WNDPROC proc) {
 
 bool WantsOwnKeys(HWND window) { return window && GetPropW(window, kOwnKeysProperty) != nullptr; }
 
-Window::Window(WindowLayout layout) : layout_(std::move(layout)), height_(layout_.height) {
+std::optional<size_t> ChooseFromMenu(HWND owner, POINT screenPoint, const std::vector<MenuItem>& items) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return std::nullopt;
+  for (size_t i = 0; i < items.size(); ++i) {
+    AppendMenuW(menu, MF_STRING | (items[i].enabled ? 0 : MF_GRAYED), i + 1, Wide(items[i].text).c_str());
+  }
+  // The owner in front, or the menu would not close when the user clicks
+  // elsewhere.
+  SetForegroundWindow(owner);
+  const auto chosen = static_cast<size_t>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                         screenPoint.x, screenPoint.y, 0, owner, nullptr));
+  DestroyMenu(menu);
+  if (chosen == 0 || chosen > items.size()) return std::nullopt;
+  return chosen - 1;
+}
+
+Window::Window(WindowLayout layout)
+    : layout_(std::move(layout)),
+      width_(layout_.width),
+      height_(layout_.height),
+      minWidth_(layout_.width),
+      minHeight_(layout_.height) {
   for (size_t i = 0; i < layout_.controls.size(); ++i) {
     controls_.push_back(std::make_unique<Control>(*this, layout_.controls[i], kFirstControlId + static_cast<int>(i)));
   }
@@ -70,10 +91,22 @@ void Window::Load() {
   }
   RegisterWindowClass(Proc);
   dpi_ = DpiOf(nullptr);
-  const int width = Scale(layout_.width), height = Scale(height_);
+  const DWORD style = layout_.borderless ? WS_POPUP
+                      : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
+                            (layout_.resizable ? WS_THICKFRAME : 0);
+  if (style & WS_THICKFRAME) {
+    // The sizing frame is thicker than the fixed one: the window is larger by
+    // the difference, so that its controls have the room the layout gave them.
+    RECT fixed{0, 0, 100, 100}, sizing = fixed;
+    AdjustWindowRectEx(&fixed, style & ~WS_THICKFRAME, FALSE, 0);
+    AdjustWindowRectEx(&sizing, style, FALSE, 0);
+    frame_ = {(sizing.right - sizing.left) - (fixed.right - fixed.left),
+              (sizing.bottom - sizing.top) - (fixed.bottom - fixed.top)};
+  }
+  const SIZE outer = Outer(width_, height_);
+  const int width = outer.cx, height = outer.cy;
   const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  const DWORD style = layout_.borderless ? WS_POPUP : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   CreateWindowExW(layout_.topmost ? WS_EX_TOPMOST : 0, kWindowClass, Wide(layout_.title).c_str(), style, x, y, width,
                   height, IsWindow(owner_) ? owner_ : nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return;
@@ -81,7 +114,8 @@ void Window::Load() {
   // The monitor the window opened on may have another DPI than the system's.
   if (const int dpi = DpiOf(hwnd_); dpi != dpi_) {
     dpi_ = dpi;
-    SetWindowPos(hwnd_, nullptr, x, y, Scale(layout_.width), Scale(height_), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, x, y, Outer(width_, height_).cx, Outer(width_, height_).cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
   for (auto& control : controls_) control->Create();
   if (onCreated) onCreated();
@@ -106,8 +140,21 @@ bool Window::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 
 void Window::SetBounds(int left, int top, int width, int height) {
   if (!hwnd_) return;
+  width_ = width;
   height_ = height;
-  SetWindowPos(hwnd_, nullptr, Scale(left), Scale(top), Scale(width), Scale(height), SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd_, nullptr, Scale(left), Scale(top), Outer(width, height).cx, Outer(width, height).cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+Rect Window::Bounds() const {
+  RECT r{};
+  if (hwnd_) GetWindowRect(hwnd_, &r);
+  return {.left = Unscale(r.left), .top = Unscale(r.top), .width = width_, .height = height_};
+}
+
+void Window::SetMinimumSize(int width, int height) {
+  minWidth_ = width;
+  minHeight_ = height;
 }
 
 void Window::Destroy() {
@@ -124,7 +171,7 @@ Control& Window::operator[](std::string_view name) {
 void Window::SetHeight(int height) {
   height_ = height;
   if (hwnd_) {
-    SetWindowPos(hwnd_, nullptr, 0, 0, Scale(layout_.width), Scale(height_),
+    SetWindowPos(hwnd_, nullptr, 0, 0, Outer(width_, height_).cx, Outer(width_, height_).cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
@@ -283,11 +330,37 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wParam);
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, Scale(layout_.width), Scale(height_),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, Outer(width_, height_).cx,
+                   Outer(width_, height_).cy, SWP_NOZORDER | SWP_NOACTIVATE);
       PlaceAll();
+      // Where the layout puts them at this DPI, then where the size does.
+      if (layout_.resizable && onResized) onResized();
       return 0;
     }
+    case WM_GETMINMAXINFO:
+      if (layout_.resizable) {
+        const SIZE least = Outer(minWidth_, minHeight_);
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
+        return 0;
+      }
+      break;
+    case WM_SIZE:
+      // The size the user dragged to, in layout pixels; a minimised window
+      // keeps the size it will come back at.
+      if (layout_.resizable && wParam != SIZE_MINIMIZED) {
+        RECT r{};
+        GetWindowRect(hwnd_, &r);
+        // Scaling there and back may round off a pixel: a size set in layout
+        // pixels is kept as set.
+        const SIZE now = Outer(width_, height_);
+        if (now.cx != r.right - r.left) width_ = Unscale(r.right - r.left - frame_.cx);
+        if (now.cy != r.bottom - r.top) height_ = Unscale(r.bottom - r.top - frame_.cy);
+        if (onResized) onResized();
+      }
+      break;
+    case WM_EXITSIZEMOVE:
+      if (onMovedOrSized) onMovedOrSized();
+      break;
     case WM_DESTROY:
       for (auto& hotKey : hotKeys_) UnregisterHotKey(hwnd_, hotKey.first);
       hotKeys_.clear();

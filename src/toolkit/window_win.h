@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ struct WindowLayout {
   // physical pixels whatever the DPI (a window laid over the screen).
   bool scaled = true;
   bool topmost = false;
+  // A frame the user can drag to resize the window, never below the
+  // minimum size (SetMinimumSize; the layout's size until then).
+  bool resizable = false;
 };
 
 // A point in screen coordinates, physical pixels.
@@ -52,11 +56,16 @@ class Window {
   // unknown one is a programming error and ends the process.
   Control& operator[](std::string_view name);
 
-  // Outer height in layout pixels.
+  // Outer height in layout pixels (a resizable window's thicker frame
+  // comes on top: the client area is the same as without it).
   void SetHeight(int height);
   int Height() const { return height_; }
+  int Width() const { return width_; }
   // Outer position and size, in layout units on the screen.
   void SetBounds(int left, int top, int width, int height);
+  Rect Bounds() const;
+  // The least outer size a resizable window takes, in layout pixels.
+  void SetMinimumSize(int width, int height);
   // Shows the window and brings it to the front (above topmost windows too
   // when it is topmost), or hides it; it stays loaded either way.
   void Show();
@@ -84,6 +93,12 @@ class Window {
   // Keys pressed while the window itself has the focus. When set, the
   // window's keys are its own: Tab and Escape do not go to dialog navigation.
   std::function<void(UINT virtualKey)> onKeyDown;
+  // A resizable window's size changed (Width, Height), by the user's drag
+  // or by the program; its controls are where the layout put them until the
+  // handler moves them.
+  std::function<void()> onResized;
+  // The user has ended moving or resizing the window.
+  std::function<void()> onMovedOrSized;
 
  private:
   static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
@@ -92,6 +107,8 @@ class Window {
   Control* ById(int id);
   Control* ByHandle(HWND hwnd);
   void PlaceAll();
+  // The outer size in physical pixels of a size in layout pixels.
+  SIZE Outer(int width, int height) const { return {Scale(width) + frame_.cx, Scale(height) + frame_.cy}; }
   friend class Control;
   HWND ToolTips();  // the window's tool-tip control, made when first needed
 
@@ -103,11 +120,24 @@ class Window {
   HWND lastFocus_ = nullptr;  // the control that had the focus when the window was left
   HWND toolTips_ = nullptr;   // made with the first tool tip
   bool pressing_ = false;     // between a background press and its release
-  int height_;
+  // The size as a window with the fixed frame would have it: a resizable
+  // window's frame adds frame_ to it.
+  int width_, height_;
+  SIZE frame_{};
+  int minWidth_, minHeight_;
   int dpi_ = 96;
 };
 
 // Whether the window handles its own keys (see Window::onKeyDown).
 bool WantsOwnKeys(HWND window);
+
+// Shows a menu of the items at the point on the screen, for the owner
+// window, and returns when it closes: the index of the item chosen, nothing
+// when none was. Items that are not enabled show greyed.
+struct MenuItem {
+  std::string_view text;
+  bool enabled = true;
+};
+std::optional<size_t> ChooseFromMenu(HWND owner, POINT screenPoint, const std::vector<MenuItem>& items);
 
 }  // namespace yz::ui

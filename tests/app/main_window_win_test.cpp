@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "bank/bank_file.h"
 #include "bank/near_match.h"
+#include "bank/search.h"
 #include "bankgen/bank_generator.h"
 #include "skin/skin_host_win.h"
 #include "support/desktop_win.h"
@@ -82,16 +84,21 @@ TEST_F(MainWindowTest, CreationState) {
   GetWindowTextW(hwnd, title, 64);
   EXPECT_STREQ(title, L"砚舟知问");
 
-  RECT outer;
-  GetWindowRect(hwnd, &outer);
-  EXPECT_EQ(outer.right - outer.left, 243);
-  EXPECT_EQ(outer.bottom - outer.top, 398);
-  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 243) / 2);
-
   const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
-  EXPECT_FALSE(style & WS_THICKFRAME);
+  EXPECT_TRUE(style & WS_THICKFRAME);  // the player can make it larger
+  // 243 x 398 as a window of a fixed frame: the sizing frame comes on top,
+  // and the controls keep the room they had.
+  RECT outer, client, fixedFrame{};
+  GetWindowRect(hwnd, &outer);
+  GetClientRect(hwnd, &client);
+  AdjustWindowRectEx(&fixedFrame, static_cast<DWORD>(style & ~WS_THICKFRAME), FALSE, 0);
+  EXPECT_EQ(client.right, 243 - (fixedFrame.right - fixedFrame.left));
+  EXPECT_EQ(client.bottom, 398 - (fixedFrame.bottom - fixedFrame.top));
+  EXPECT_EQ(window_.window().Width(), 243);
+  EXPECT_EQ(window_.window().Height(), 398);
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2);
   // Layered and nothing else, but the edge the system gives every captioned window.
   EXPECT_EQ(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, WS_EX_LAYERED);
 
@@ -164,12 +171,104 @@ TEST_F(MainWindowTest, PinyinInitialsFindEntries) {
   EXPECT_TRUE(ResultsSettle(expected)) << Results();
 }
 
+// Whether the result box shows all of its text: its lines fit its formatting
+// rectangle.
+bool ShowsItAll(ui::Control& box) {
+  RECT format{};
+  box.Send(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  const auto lines = static_cast<int>(box.Send(EM_GETLINECOUNT));
+  // The top of the last line's first character, and a line's height.
+  const auto lastStart = box.Send(EM_LINEINDEX, lines - 1);
+  const auto firstPlace = box.Send(EM_POSFROMCHAR, 0), lastPlace = box.Send(EM_POSFROMCHAR, lastStart);
+  const int lineHeight = lines > 1 ? (HIWORD(lastPlace) - HIWORD(firstPlace)) / (lines - 1) : 0;
+  return box.Send(EM_GETFIRSTVISIBLELINE) == 0 && static_cast<short>(HIWORD(lastPlace)) + lineHeight <= format.bottom;
+}
+
+// As many whole entries as the box shows, and the line that counts the
+// rest: never fewer than 300 bytes' worth, more in a box the player made
+// larger, every line of them in sight.
 TEST_F(MainWindowTest, ResultsHoldWholeEntriesWithinTheBoxAndCountTheRest) {
+  const auto bank = BankSnapshot::FromPlainText(DecodeBankFile(ReadWholeFile(kSampleBank)));
+  const std::string floor = SearchWithNearMatches(*bank, "a")->text;  // within 300 bytes
+  ASSERT_TRUE(floor.ends_with("条，请多输入几个字")) << floor;
+  const auto entriesShown = [&](const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n') - 1;  // entries end with a line break, the line does not
+  };
   Type(window_["编辑框_手动搜索"], "a");
-  const std::string expected = Expected("a");
-  EXPECT_LE(expected.size(), 300u);
-  EXPECT_TRUE(expected.ends_with("条，请多输入几个字")) << expected;
-  EXPECT_TRUE(ResultsSettle(expected)) << Results();
+  ASSERT_TRUE(WaitFor([&] { return Results().ends_with("条，请多输入几个字"); })) << Results();
+  ui::PauseProcessingEvents(300);
+  const std::string atFirst = Results();
+  EXPECT_GE(entriesShown(atFirst), entriesShown(floor)) << atFirst;
+  EXPECT_TRUE(ShowsItAll(window_["编辑框2"])) << atFirst;
+
+  // Larger by the player's drag: the box grows, the controls below it keep
+  // their places under it and at the right edge, and it shows more entries.
+  ui::Window& window = window_.window();
+  const Rect box = window_["编辑框2"].Bounds(), button = window_["按钮_截图搜索"].Bounds(),
+             check = window_["选择框_窗口最前"].Bounds();
+  const Rect before = window.Bounds();
+  window.SetBounds(before.left, before.top, before.width + 100, before.height + 160);
+  window.onMovedOrSized();  // as the end of the drag raises it
+  EXPECT_EQ(window_["编辑框2"].Bounds(), (Rect{box.left, box.top, box.width + 100, box.height + 160}));
+  EXPECT_EQ(window_["按钮_截图搜索"].Bounds(), (Rect{button.left + 100, button.top + 160, button.width, button.height}));
+  EXPECT_EQ(window_["选择框_窗口最前"].Bounds(), (Rect{check.left, check.top + 160, check.width, check.height}));
+  ASSERT_TRUE(WaitFor([&] { return Results() != atFirst && Results().ends_with("条，请多输入几个字"); })) << Results();
+  EXPECT_GT(entriesShown(Results()), entriesShown(atFirst) + 3) << Results();
+  EXPECT_TRUE(ShowsItAll(window_["编辑框2"])) << Results();
+
+  // Never smaller than it was made.
+  window.SetBounds(before.left, before.top, 100, 100);
+  EXPECT_EQ(window.Width(), 243);
+  EXPECT_EQ(window.Height(), 398);
+}
+
+// The answer can be taken away: the box is read-only, not disabled, so its
+// text can be selected and copied, and dragging in it selects rather than
+// moves the window; its menu copies the first entry's answer.
+TEST_F(MainWindowTest, TheResultsCanBeSelectedAndCopied) {
+  ui::Control& box = window_["编辑框2"];
+  EXPECT_TRUE(IsWindowEnabled(box.hwnd()));
+  EXPECT_TRUE(GetWindowLongPtrW(box.hwnd(), GWL_STYLE) & ES_READONLY);
+  Type(window_["编辑框_手动搜索"], "太阳系中体积最大");
+  ASSERT_TRUE(WaitFor([&] { return Results().find("答案") != std::string::npos; })) << Results();
+  const std::string answer(FirstShownAnswer(Results()));
+  ASSERT_FALSE(answer.empty());
+  const auto clipboard = [] {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return std::string();
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+        text = chars;
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+    return FromUtf16(std::u16string(text.begin(), text.end()), CodePage::kGbk);
+  };
+
+  HWND hwnd = window_.window().hwnd();
+  RECT before, after;
+  GetWindowRect(hwnd, &before);
+  RECT inBox;
+  GetWindowRect(box.hwnd(), &inBox);
+  Xdotool(L"mousemove " + test::Num(inBox.left + 10) + L" " + test::Num(inBox.top + 8) +
+          L" mousedown 1 sleep 0.2 mousemove_relative 80 0 sleep 0.2 mouseup 1");
+  GetWindowRect(hwnd, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  DWORD start = 0, end = 0;
+  box.Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_LT(start, end);
+  // Ctrl+C copies the selection.
+  box.Send(WM_COPY);
+  EXPECT_EQ(clipboard(), Results().substr(0, clipboard().size()));
+  EXPECT_FALSE(clipboard().empty());
+
+  // The right-click menu: 复制, 复制答案, 全选; the second copies the answer.
+  Xdotool(L"mousemove " + test::Num(inBox.left + 30) + L" " + test::Num(inBox.top + 30) + L" click 3", false);
+  ASSERT_TRUE(WaitFor([] { return FindWindowW(L"#32768", nullptr) != nullptr; }));
+  Xdotool(L"key Down Down Return", false);
+  EXPECT_TRUE(WaitFor([&] { return clipboard() == answer; })) << clipboard();
 }
 
 // Changes in quick succession, from both boxes: the box ends with the newest
@@ -281,6 +380,54 @@ TEST_F(MainWindowTest, TopmostFollowsTheCheckBox) {
   EXPECT_TRUE(window_.window().Topmost());
   box.Send(BM_CLICK);
   EXPECT_FALSE(window_.window().Topmost());
+}
+
+// Where the window was, its size and 窗口最前 come back at the next start,
+// from "窗口.txt"; a place no monitor shows any more is brought on screen.
+TEST(MainWindowMemoryTest, ThePlaceTheSizeAndTopmostComeBack) {
+  ui::Initialize();
+  const std::string folder = test::NewTempFolder(L"window-memory");
+  const std::string file = folder + "\\窗口.txt";
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  {
+    // A monitor left of this one, now gone.
+    ASSERT_TRUE(WriteWholeFile(file, "位置：-2000,100*\r\n大小：300,500*\r\n窗口最前：开*\r\n"));
+    test::MainWindowFixture app;
+    app.state.bankPath = kSampleBank;
+    app.state.windowMemoryPath = file;
+    ASSERT_TRUE(app.Load(60));
+    RECT r;
+    GetWindowRect(app.window.window().hwnd(), &r);
+    EXPECT_GE(r.left, 0);
+    EXPECT_LE(r.right, screenWidth);
+    EXPECT_LE(r.bottom, screenHeight);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(app.window.window().Width(), 300);
+    EXPECT_EQ(app.window.window().Height(), 500);
+    EXPECT_TRUE(app.window["选择框_窗口最前"].Checked());
+    EXPECT_TRUE(app.window.window().Topmost());
+    // Moved, made smaller and no longer topmost: kept at once.
+    app.window["选择框_窗口最前"].Send(BM_CLICK);
+    app.window.window().SetBounds(40, 60, 280, 450);
+    app.window.window().onMovedOrSized();
+    EXPECT_EQ(ReadWholeFile(file), "位置：40,60*\r\n大小：280,450*\r\n窗口最前：关*\r\n");
+  }
+  {
+    test::MainWindowFixture app;
+    app.state.bankPath = kSampleBank;
+    app.state.windowMemoryPath = file;
+    ASSERT_TRUE(app.Load(60));
+    EXPECT_EQ(app.window.window().Bounds(), (Rect{40, 60, 280, 450}));
+    EXPECT_FALSE(app.window.window().Topmost());
+  }
+  // A damaged file is no place: the window opens where it opens the first time.
+  ASSERT_TRUE(WriteWholeFile(file, "位置：abc*"));
+  test::MainWindowFixture app;
+  app.state.bankPath = kSampleBank;
+  app.state.windowMemoryPath = file;
+  ASSERT_TRUE(app.Load(60));
+  EXPECT_EQ(app.window.window().Width(), 243);
+  EXPECT_EQ(app.window.window().Height(), 398);
 }
 
 TEST_F(MainWindowTest, LoadingTwiceKeepsOneWindow) {
@@ -436,6 +583,41 @@ TEST(MainWindowProcessTest, AFolderGbkCannotNameFindsTheBankBesideTheExe) {
   }, 15000)) << FromUtf16Lossy(std::u16string(shown.begin(), shown.end()), CodePage::kGbk);
   EXPECT_TRUE(program.Close());
   fs::remove_all(folder);
+}
+
+// A second start in the same folder shows the running window and ends;
+// a copy in another folder runs beside it.
+TEST(MainWindowProcessTest, ASecondStartShowsTheRunningWindow) {
+  namespace fs = std::filesystem;
+  const fs::path run(ToUtf16(RunDirectory(), CodePage::kGbk));
+  std::vector<fs::path> folders;
+  for (const wchar_t* name : {L"单开测试", L"单开测试2"}) {
+    const fs::path folder = run / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(run / L".." / L"src" / L"yanzhou.exe", folder / L"yanzhou.exe");
+    fs::copy(run / L"sample" / L"库", folder / L"库");
+    // Its version check asks a port on this machine where nobody listens.
+    std::ofstream(folder / L"jtpz.txt", std::ios::binary) << "\xB9\xAB\xB8\xE6\xA3\xBAhttp://127.0.0.1:9/t.html*";
+    folders.push_back(folder);
+  }
+  test::Program first(folders[0] / L"yanzhou.exe");
+  HWND window = first.Window();
+  ASSERT_TRUE(window);
+  ShowWindow(window, SW_MINIMIZE);
+  {
+    test::Program second(folders[0] / L"yanzhou.exe");
+    EXPECT_TRUE(second.Close(10000));  // ended by itself: it had no window to close
+    EXPECT_EQ(second.ExitCode(), 0u);
+    EXPECT_FALSE(second.Window(0));
+  }
+  EXPECT_TRUE(WaitFor([&] { return !IsIconic(window) && GetForegroundWindow() == window; })) << IsIconic(window);
+  {
+    test::Program elsewhere(folders[1] / L"yanzhou.exe");
+    EXPECT_TRUE(elsewhere.Window());
+  }
+  EXPECT_TRUE(first.Close());
+  for (const fs::path& folder : folders) fs::remove_all(folder);
 }
 
 }  // namespace

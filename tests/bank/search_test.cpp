@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -88,6 +89,23 @@ TEST(SearchBankTest, WithoutQuestionNumber) {
   for (const Case& c : cases) EXPECT_EQ(WithoutQuestionNumber(c.query), c.unnumbered) << c.query;
 }
 
+// 复制答案 copies what follows the first entry's 答案 in the result box.
+TEST(SearchBankTest, FirstShownAnswer) {
+  const struct Case {
+    const char* shown;
+    const char* answer;
+  } cases[] = {
+      {"太阳系中体积最大的行星是哪一颗？答案：木星\r\n", "木星"},
+      {"选B：木星\r\n太阳系中体积最大的行星？答案：木星\r\n", "木星"},  // after the option's mark
+      {"近似匹配：\r\n长江有多长？答案: 约6300千米 \r\n黄河？答案：5464千米", "约6300千米"},
+      {"长江？答案 长江\r\n", "长江"},
+      {"答案：", ""},
+      {"题库 2026.12.1，共 60 题", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstShownAnswer(c.shown), c.answer) << c.shown;
+}
+
 TEST(SearchBankTest, EmptyEntriesAreNeverListed) {
   const auto bank = BankSnapshot::FromPlainText("#a##a#");
   EXPECT_EQ(bank->size(), 4u);  // "", a, "", a: the trailing "#" adds none
@@ -166,6 +184,41 @@ TEST(SearchBankTest, WholeEntriesWithinTheLimitAndALineForTheRest) {
   for (const Case& c : cases) {
     const auto bank = BankSnapshot::FromPlainText(c.plain);
     EXPECT_EQ(SearchBank(*bank, "a", {.limit = c.limit})->text, c.text) << c.name;
+  }
+}
+
+// The result box of a window the player made larger holds as many whole
+// entries as it shows, not only the first 300 bytes' worth: the box's
+// measure decides with the limit, the line that counts the rest included.
+TEST(SearchBankTest, WholeEntriesWithinWhatTheBoxShows) {
+  // A box of four lines of ten bytes, each line of the text wrapped there.
+  const FitsBox fourLines = [](std::string_view text) {
+    size_t lines = 0;
+    for (size_t start = 0; start <= text.size();) {
+      const size_t end = std::min(text.find("\r\n", start), text.size());
+      lines += std::max<size_t>(1, (end - start + 9) / 10);
+      start = end + 2;
+    }
+    return lines <= 4;
+  };
+  const std::string R8 = "a1234567\r\n", Long = "a" + std::string(60, 'x');
+  struct Case {
+    const char* name;
+    std::string plain;
+    std::string text;
+  } cases[] = {
+      {"all fit", "ax\r\n#ay\r\n", "ax\r\nay\r\n"},
+      {"as many as the box shows", R8 + "#" + R8 + "#" + R8, R8 + R8 + R8},
+      // The line takes three of its lines.
+      {"and room for the line", R8 + "#" + R8 + "#" + R8 + "#" + R8 + "#" + R8, R8 + MoreEntriesLine(4)},
+      {"one too long, cut to the box", Long, Long.substr(0, 40)},
+      {"one too long, cut before the line", Long + "#a2", Long.substr(0, 10) + "\r\n" + MoreEntriesLine(1)},
+  };
+  for (const Case& c : cases) {
+    const auto bank = BankSnapshot::FromPlainText(c.plain);
+    const std::string shown = SearchBank(*bank, "a", {.limit = 4096, .fits = fourLines})->text;
+    EXPECT_EQ(shown, c.text) << c.name;
+    EXPECT_TRUE(fourLines(shown)) << c.name;
   }
 }
 

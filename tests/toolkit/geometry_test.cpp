@@ -28,5 +28,24 @@ TEST(FitPictureTest, ScalesDownAndCentres) {
   EXPECT_EQ(FitPicture(10, 10, 0, 190), Rect{});
 }
 
+// A remembered window goes back on screen: moved the least into the work
+// area of the monitor nearest it, whatever became of the one it was on.
+TEST(KeptWithinTest, MovesTheLeastIntoTheArea) {
+  const Rect area{0, 0, 1920, 1040};
+  struct Case {
+    const char* name;
+    Rect window, kept;
+  } cases[] = {
+      {"inside", {100, 80, 243, 398}, {100, 80, 243, 398}},
+      {"past the right edge", {1800, 80, 243, 398}, {1677, 80, 243, 398}},
+      {"above the top", {100, -50, 243, 398}, {100, 0, 243, 398}},
+      {"on a monitor that is gone", {-1500, 2000, 243, 398}, {0, 642, 243, 398}},
+      {"larger than the area", {-10, -10, 2000, 1200}, {0, 0, 2000, 1200}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeptWithin(c.window, area), c.kept) << c.name;
+  // A second monitor left of the first.
+  EXPECT_EQ(KeptWithin({-2000, 100, 243, 398}, {-1280, 0, 1280, 1024}), (Rect{-1280, 100, 243, 398}));
+}
+
 }  // namespace
 }  // namespace yz
