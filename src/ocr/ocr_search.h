@@ -64,13 +64,13 @@ struct OcrOutcome {
   OcrFailure failure = OcrFailure::kNone;
   std::string searchText{};  // GBK: the question's first two lines (framed_question.h)
   std::vector<QuestionOption> options{};  // the options framed with it, if any
-  std::int64_t seconds = 0;  // whole seconds the run took
   std::optional<std::int64_t> errorCode{};
   std::string detail{};      // what the service or the network said, GBK
   OcrReader reader = OcrReader::kCloud;
   std::string localFailure{};  // why the local engine could not be made, for kCloudAfterLocalFailed
   // Milliseconds of the two requests, of the local engine's reading (with
-  // any wait for it to be made) and of the whole run, for the benchmark.
+  // any wait for it to be made), for the benchmark, and of the whole run,
+  // which 用时 shows.
   double tokenMs = 0, recognitionMs = 0, localMs = 0, totalMs = 0;
 };
 

@@ -114,7 +114,7 @@ std::string PictureToSend(const std::string& picture) {
 }
 
 // The token and the service's recognition of the picture. Fills everything
-// but seconds, the reader and the times of the whole run.
+// but the reader and the time of the whole run.
 OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, HttpSession& session, const std::string& apiBase,
                              const CaptureSettings& settings, const std::string& picture) {
   OcrOutcome outcome;
@@ -281,7 +281,6 @@ void RunOcrSearch(const OcrHost& host) {
     outcome.reader = OcrReader::kLocal;
   }
   outcome.totalMs = watch.Ms();
-  outcome.seconds = static_cast<std::int64_t>(outcome.totalMs / 1000);
   ui::PostToUi([&host, run, outcome = std::move(outcome)] { host.showOutcome(run, outcome); });
   // The file is the tool's record of the last picture; the player's answer
   // need not wait for the disk.

@@ -13,10 +13,10 @@ TEST(OcrOutcomeTextTest, LabelAndDetailOfEachOutcome) {
     OcrOutcome outcome;
     std::string label, detail;
   } cases[] = {
-      {{.failure = OcrFailure::kNone, .searchText = "问题", .seconds = 2}, "用时:2秒", "云端识别"},
-      {{.failure = OcrFailure::kNone, .searchText = "A", .seconds = 0}, "用时:0秒", "云端识别"},
+      {{.failure = OcrFailure::kNone, .searchText = "问题", .totalMs = 2000}, "用时:2.0秒", "云端识别"},
+      {{.failure = OcrFailure::kNone, .searchText = "A", .totalMs = 300}, "用时:0.3秒", "云端识别"},
       // A rectangle that shows no question reads as nothing: no time as if it had worked.
-      {{.failure = OcrFailure::kNone, .searchText = "", .seconds = 1}, "未识别到文字",
+      {{.failure = OcrFailure::kNone, .searchText = "", .totalMs = 1000}, "未识别到文字",
        "云端识别：截图中没有识别出文字，请在截图配置中点测试截图，看范围是否框住了题目"},
       {{.failure = OcrFailure::kNone, .searchText = " \r\n", .reader = OcrReader::kLocal}, "未识别到文字",
        "本地识别：截图中没有识别出文字，请在截图配置中点测试截图，看范围是否框住了题目"},
@@ -63,6 +63,20 @@ TEST(OcrOutcomeTextTest, LabelAndDetailOfEachOutcome) {
   }
 }
 
+// 用时 in tenths of a second under ten seconds, whole seconds from ten on,
+// each rounded to the nearest, and never 0.0 for a run that took any time.
+TEST(OcrOutcomeTextTest, ElapsedLabelInTenthsUnderTenSeconds) {
+  const struct Case {
+    double milliseconds;
+    const char* label;
+  } cases[] = {
+      {0, "用时:0.1秒"},       {40, "用时:0.1秒"},     {149, "用时:0.1秒"},   {150, "用时:0.2秒"},
+      {320, "用时:0.3秒"},     {999, "用时:1.0秒"},    {2040, "用时:2.0秒"},  {9949, "用时:9.9秒"},
+      {9950, "用时:10秒"},     {10499, "用时:10秒"},   {12345, "用时:12秒"},  {119600, "用时:120秒"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ElapsedLabel(c.milliseconds), c.label) << c.milliseconds << " ms";
+}
+
 // The tool tip says which engine read the picture; when 自动 turned to the
 // service, both, and why; a failure of the service after that keeps its reason.
 TEST(OcrOutcomeTextTest, TheToolTipNamesTheEngine) {
@@ -71,15 +85,18 @@ TEST(OcrOutcomeTextTest, TheToolTipNamesTheEngine) {
     OcrOutcome outcome;
     std::string label, detail;
   } cases[] = {
-      {"local", {.searchText = "A", .seconds = 0, .reader = OcrReader::kLocal}, "用时:0秒", "本地识别"},
-      {"cloud", {.searchText = "A", .seconds = 1, .reader = OcrReader::kCloud}, "用时:1秒", "云端识别"},
+      {"local", {.searchText = "A", .reader = OcrReader::kLocal, .totalMs = 80}, "用时:0.1秒", "本地识别"},
+      {"cloud", {.searchText = "A", .reader = OcrReader::kCloud, .totalMs = 1200}, "用时:1.2秒", "云端识别"},
       {"local, then the cloud",
-       {.searchText = "A", .seconds = 1, .reader = OcrReader::kCloudAfterLocalMissed},
-       "用时:1秒",
+       {.searchText = "A", .reader = OcrReader::kCloudAfterLocalMissed, .totalMs = 1200},
+       "用时:1.2秒",
        "本地识别的文字在题库中没有找到，改由云端识别"},
       {"no local engine, the cloud",
-       {.searchText = "A", .seconds = 1, .reader = OcrReader::kCloudAfterLocalFailed, .localFailure = "识别模型无法载入"},
-       "用时:1秒",
+       {.searchText = "A",
+        .reader = OcrReader::kCloudAfterLocalFailed,
+        .localFailure = "识别模型无法载入",
+        .totalMs = 1200},
+       "用时:1.2秒",
        "本地识别引擎未能启动（识别模型无法载入），改由云端识别"},
       {"local, then the cloud failed",
        {.failure = OcrFailure::kTimedOut, .reader = OcrReader::kCloudAfterLocalMissed}, "识别超时",
