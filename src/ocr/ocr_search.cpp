@@ -52,4 +52,8 @@ bool TooLargeToCapture(std::int64_t width, std::int64_t height) {
   return !bmp || static_cast<std::int64_t>((bmp->fileBytes + 2) / 3 * 4) > kMaxBase64Bytes;
 }
 
+std::string PictureSizeText(std::int64_t width, std::int64_t height) {
+  return std::to_string(width) + "\xA1\xC1" + std::to_string(height);  // ×
+}
+
 }  // namespace yz

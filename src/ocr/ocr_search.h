@@ -53,6 +53,8 @@ OcrFailure PictureProblem(std::int64_t width, std::int64_t height, std::int64_t 
 // captured: a side over 4096 pixels, or a Base64 text over 4 MB even at the
 // screen's fewest bits a pixel (16). No capture and no Base64 is made of it.
 bool TooLargeToCapture(std::int64_t width, std::int64_t height);
+// A picture's size as the tool tips give it: "600×120" (GBK).
+std::string PictureSizeText(std::int64_t width, std::int64_t height);
 
 // Seconds the recognition request may take for a body of that many bytes:
 // 15 for the service's work, and as long again as the body takes on a slow

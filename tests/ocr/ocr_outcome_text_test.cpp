@@ -20,18 +20,18 @@ TEST(OcrOutcomeTextTest, LabelAndDetailOfEachOutcome) {
        "云端识别：截图中没有识别出文字，请在截图配置中点测试截图，看范围是否框住了题目"},
       {{.failure = OcrFailure::kNone, .searchText = " \r\n", .reader = OcrReader::kLocal}, "未识别到文字",
        "本地识别：截图中没有识别出文字，请在截图配置中点测试截图，看范围是否框住了题目"},
-      {{.failure = OcrFailure::kCaptureFailed, .detail = "0x0"}, "截图失败", "截图失败，请在截图配置中重新选取范围（0x0）"},
-      {{.failure = OcrFailure::kPictureTooLarge, .detail = "5000x10"}, "截图过大",
-       "截图过大：边长不能超过4096像素（5000x10）"},
-      {{.failure = OcrFailure::kPictureTooSmall, .detail = "10x10"}, "截图过小", "截图过小：边长至少15像素（10x10）"},
-      {{.failure = OcrFailure::kNetworkFailed, .detail = "703 创建WinHttp连接失败! 12029"}, "网络不通",
-       "连不上识别服务，请检查网络（703 创建WinHttp连接失败! 12029）"},
+      {{.failure = OcrFailure::kCaptureFailed, .detail = "0×0"}, "截图失败", "截图失败，请在截图配置中重新选取范围（0×0）"},
+      {{.failure = OcrFailure::kPictureTooLarge, .detail = "5000×10"}, "截图过大",
+       "截图过大：边长不能超过4096像素（5000×10）"},
+      {{.failure = OcrFailure::kPictureTooSmall, .detail = "10×10"}, "截图过小", "截图过小：边长至少15像素（10×10）"},
+      {{.failure = OcrFailure::kNetworkFailed, .detail = "703 创建网络连接失败! 12029"}, "网络不通",
+       "连不上识别服务，请检查网络（703 创建网络连接失败! 12029）"},
       {{.failure = OcrFailure::kNoAnswer, .detail = "712 服务器未响应!"}, "服务无响应", "识别服务没有回应（712 服务器未响应!）"},
       {{.failure = OcrFailure::kTimedOut}, "识别超时", "识别服务没有按时回应"},
       {{.failure = OcrFailure::kKeysRefused, .detail = "invalid_client"}, "密钥被拒",
        "识别服务不接受密钥，请检查API_KEY和SECRET_KEY（invalid_client）"},
-      {{.failure = OcrFailure::kNoToken, .detail = "200 OK"}, "未取得令牌", "识别服务没有给出令牌（200 OK）"},
-      {{.failure = OcrFailure::kBadReply, .detail = "HTTP 502"}, "回复无效", "识别服务的回复无法读取（HTTP 502）"},
+      {{.failure = OcrFailure::kNoToken, .detail = "状态码200"}, "未取得令牌", "识别服务没有给出令牌（状态码200）"},
+      {{.failure = OcrFailure::kBadReply, .detail = "状态码502"}, "回复无效", "识别服务的回复无法读取（状态码502）"},
       // The service's common codes by name, the number and its words kept in the tip.
       {{.failure = OcrFailure::kServiceError, .errorCode = 17, .detail = "Open api daily request limit reached"},
        "今日次数已用完", "识别服务返回错误17：今天的免费识别次数已用完，明天再试（Open api daily request limit reached）"},
@@ -104,8 +104,8 @@ TEST(OcrOutcomeTextTest, TheToolTipNamesTheEngine) {
       {"local, then the cloud, neither read text", {.reader = OcrReader::kCloudAfterLocalMissed}, "未识别到文字",
        "本地识别的文字在题库中没有找到，改由云端识别："
        "截图中没有识别出文字，请在截图配置中点测试截图，看范围是否框住了题目"},
-      {"local capture failed", {.failure = OcrFailure::kCaptureFailed, .detail = "0x9", .reader = OcrReader::kLocal},
-       "截图失败", "截图失败，请在截图配置中重新选取范围（0x9）"},
+      {"local capture failed", {.failure = OcrFailure::kCaptureFailed, .detail = "0×9", .reader = OcrReader::kLocal},
+       "截图失败", "截图失败，请在截图配置中重新选取范围（0×9）"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OcrOutcomeLabel(c.outcome), c.label) << c.what;

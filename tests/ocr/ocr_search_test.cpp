@@ -34,6 +34,7 @@ TEST(PictureSizeTest, Table) {
           << c.width << "x" << c.height;
     }
   }
+  EXPECT_EQ(PictureSizeText(600, 120), "600×120");
 }
 
 // A large picture on a slow uplink is still being sent when a fixed time-out

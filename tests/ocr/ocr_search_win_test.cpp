@@ -23,6 +23,7 @@
 #include "ocr/local_ocr.h"
 #include "support/desktop_win.h"
 #include "support/main_window_fixture_win.h"
+#include "support/player_text.h"
 #include "support/server_test_win.h"
 #include "support/text_picture_win.h"
 #include "toolkit/base64.h"
@@ -283,6 +284,8 @@ TEST_F(OcrSearchTest, TokenReplies) {
       EXPECT_EQ(SearchBox(), "") << c.name;  // emptied: nothing of the question before stays
       EXPECT_TRUE(words.empty()) << c.name;  // without a token nothing is sent
       EXPECT_FALSE(window_["透明标签_用时"].ToolTip().empty()) << c.name;
+      // In Chinese, but for the service's own words of a refusal.
+      if (c.label != "密钥被拒") EXPECT_FALSE(test::HoldsLatinLetter(Tip())) << c.name << ": " << Tip();
     }
   }
   // A token request that gets no reply at all.
@@ -335,6 +338,8 @@ TEST_F(OcrSearchTest, RecognitionReplies) {
     } else {
       EXPECT_EQ(Label(), c.label) << c.name;
       EXPECT_FALSE(window_["透明标签_用时"].ToolTip().empty()) << c.name;
+      // The tool's own words are Chinese; a service error keeps the service's.
+      if (c.label == "回复无效") EXPECT_FALSE(test::HoldsLatinLetter(Tip())) << c.name << ": " << Tip();
     }
   }
   // The service's own words are in the tool tip.
@@ -447,6 +452,7 @@ TEST_F(OcrSearchTest, WhatFailsIsShown) {
     if (!c.closedPort) {
       EXPECT_TRUE(server().Requests().empty()) << c.name;
     }
+    EXPECT_FALSE(test::HoldsLatinLetter(Tip())) << c.name << ": " << Tip();
     // A picture too large is refused before it is captured.
     if (c.label == "截图过大") {
       EXPECT_EQ(ReadWholeFile(PathIn(folder_, kScreenshotFile)), "") << c.name;
