@@ -49,10 +49,14 @@ enum class OcrReader {
 // Why the service would refuse a picture of that size and Base64 length:
 // kNone when it takes it.
 OcrFailure PictureProblem(std::int64_t width, std::int64_t height, std::int64_t base64Bytes);
-// Whether a width x height picture is too large for the service before it is
-// captured: a side over 4096 pixels, or a Base64 text over 4 MB even at the
-// screen's fewest bits a pixel (16). No capture and no Base64 is made of it.
-bool TooLargeToCapture(std::int64_t width, std::int64_t height);
+// Why a width x height rectangle is not captured at all, whichever engine
+// would read it: kPictureTooLarge for a side over 4096 pixels,
+// kPictureTooSmall for one under kMinCaptureSide (15), where no question
+// fits and the service reads nothing; for the service alone (cloudOnly),
+// also kPictureTooLarge for a Base64 text over 4 MB even at the screen's
+// fewest bits a pixel (16). kNone for a rectangle to capture, and for an
+// empty one, whose capture says what is wrong with it.
+OcrFailure RectangleProblem(std::int64_t width, std::int64_t height, bool cloudOnly);
 // A picture's size as the tool tips give it: "600×120" (GBK).
 std::string PictureSizeText(std::int64_t width, std::int64_t height);
 

@@ -60,10 +60,12 @@ std::string ExchangeDetail(const SessionReply& reply) {
 // with the failure in outcome, when it could not be captured.
 std::string CapturePicture(const CaptureSettings& settings, OcrOutcome& outcome) {
   const std::int32_t width = EdgeNumber(settings.width), height = EdgeNumber(settings.height);
-  // A rectangle the service cannot take costs no capture when only the
-  // service will read it.
-  if (RecognitionOf(settings) == Recognition::kCloud && TooLargeToCapture(width, height)) {
-    outcome.failure = OcrFailure::kPictureTooLarge;
+  // A rectangle too small or too large to hold a question costs no capture
+  // and no reading, with either engine; one the service cannot take, none
+  // when only the service will read it.
+  const OcrFailure problem = RectangleProblem(width, height, RecognitionOf(settings) == Recognition::kCloud);
+  if (problem != OcrFailure::kNone) {
+    outcome.failure = problem;
     outcome.detail = PictureSizeText(width, height);
     return {};
   }

@@ -439,6 +439,14 @@ TEST_F(OcrSearchTest, WhatFailsIsShown) {
        false, "截图过大"},
       {"a picture too small", {.apiKey = "ak", .secretKey = "sk", .left = "0", .top = "0", .width = "10", .height = "10"},
        false, "截图过小"},
+      // The local engine is given no rectangle the service would not take
+      // for its size: none of them holds a question.
+      {"too small, 本地", {.left = "0", .top = "0", .width = "10", .height = "10", .recognition = Recognition::kLocal},
+       false, "截图过小"},
+      {"too wide, 自动 with keys",
+       {.apiKey = "ak", .secretKey = "sk", .left = "0", .top = "0", .width = "5000", .height = "20",
+        .recognition = Recognition::kAuto},
+       false, "截图过大"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(server().Reset());
@@ -453,8 +461,8 @@ TEST_F(OcrSearchTest, WhatFailsIsShown) {
       EXPECT_TRUE(server().Requests().empty()) << c.name;
     }
     EXPECT_FALSE(test::HoldsLatinLetter(Tip())) << c.name << ": " << Tip();
-    // A picture too large is refused before it is captured.
-    if (c.label == "截图过大") {
+    // A picture of a size no engine takes is refused before it is captured.
+    if (c.label == "截图过大" || c.label == "截图过小") {
       EXPECT_EQ(ReadWholeFile(PathIn(folder_, kScreenshotFile)), "") << c.name;
     }
   }
