@@ -95,16 +95,21 @@ std::string EncodeBankFile(std::string_view plain, std::string_view version) {
 }
 
 std::string BankFileProblem(std::string_view fileBytes) {
-  if (fileBytes.empty()) return "the file is empty";
+  if (fileBytes.empty()) return "\xCE\xC4\xBC\xFE\xCA\xC7\xBF\xD5\xB5\xC4";  // 文件是空的
   const std::string text = TextFromBytes(fileBytes);
   const long marker = Find(text, kPayloadMarker);
-  if (marker < 0) return "no \"tk\xA3\xBA\" field";
+  // 文件里没有题目部分
+  if (marker < 0) return "\xCE\xC4\xBC\xFE\xC0\xEF\xC3\xBB\xD3\xD0\xCC\xE2\xC4\xBF\xB2\xBF\xB7\xD6";
   const long begin = marker + static_cast<long>(kPayloadMarker.size());
   const long end = Find(text, kFieldEnd, begin);
-  if (end < 0) return "the \"tk\xA3\xBA\" field has no closing \"#\" (cut off?)";
+  if (end < 0) {
+    // 题目部分没有结尾，文件可能没有下载完
+    return "\xCC\xE2\xC4\xBF\xB2\xBF\xB7\xD6\xC3\xBB\xD3\xD0\xBD\xE1\xCE\xB2\xA3\xAC"
+           "\xCE\xC4\xBC\xFE\xBF\xC9\xC4\xDC\xC3\xBB\xD3\xD0\xCF\xC2\xD4\xD8\xCD\xEA";
+  }
   const std::string_view payload = std::string_view(text).substr(static_cast<size_t>(begin - 1),
                                                                   static_cast<size_t>(end - begin));
-  if (payload.empty()) return "the \"tk\xA3\xBA\" field is empty";
+  if (payload.empty()) return "\xCC\xE2\xC4\xBF\xB2\xBF\xB7\xD6\xCA\xC7\xBF\xD5\xB5\xC4";  // 题目部分是空的
   size_t itemNumber = 0;
   std::string bad;
   ForEachPiece(payload, ",", [&](std::string_view item) {
@@ -113,18 +118,25 @@ std::string BankFileProblem(std::string_view fileBytes) {
     item = Trim(item, " \t\r\n");
     const bool hex = !item.empty() && item.size() <= 2 &&
                      std::all_of(item.begin(), item.end(), [](char c) { return HexDigitValue(c) >= 0; });
-    if (!hex) bad = "item " + std::to_string(itemNumber) + " of the payload is not a hexadecimal byte";
+    if (!hex) {
+      // 题目部分第N项不是十六进制数，文件已损坏
+      bad = "\xCC\xE2\xC4\xBF\xB2\xBF\xB7\xD6\xB5\xDA" + std::to_string(itemNumber) +
+            "\xCF\xEE\xB2\xBB\xCA\xC7\xCA\xAE\xC1\xF9\xBD\xF8\xD6\xC6\xCA\xFD\xA3\xAC\xCE\xC4\xBC\xFE\xD2\xD1\xCB\xF0\xBB\xB5";
+    }
   });
   if (!bad.empty()) return bad;
   // The tool reads the text up to its first zero byte: a bank with one
   // inside would load cut short there, without a word.
   const std::string plain = UnscrambleBank(payload, kBankKey);
   if (const size_t zero = plain.find('\0'); zero != std::string::npos) {
-    return "the payload decodes to a zero byte at byte " + std::to_string(zero + 1) + ", where the bank would end";
+    // 题目解开后第N个字节是零，题库会在那里中断
+    return "\xCC\xE2\xC4\xBF\xBD\xE2\xBF\xAA\xBA\xF3\xB5\xDA" + std::to_string(zero + 1) +
+           "\xB8\xF6\xD7\xD6\xBD\xDA\xCA\xC7\xC1\xE3\xA3\xAC\xCC\xE2\xBF\xE2\xBB\xE1\xD4\xDA\xC4\xC7\xC0\xEF\xD6\xD0\xB6\xCF";
   }
   bool anyEntry = false;
   ForEachPiece(plain, kEntrySeparator, [&](std::string_view entry) { anyEntry = anyEntry || !entry.empty(); });
-  if (!anyEntry) return "the payload holds no entry";
+  // 题目部分解开后没有一道题
+  if (!anyEntry) return "\xCC\xE2\xC4\xBF\xB2\xBF\xB7\xD6\xBD\xE2\xBF\xAA\xBA\xF3\xC3\xBB\xD3\xD0\xD2\xBB\xB5\xC0\xCC\xE2";
   return {};
 }
 

@@ -40,7 +40,9 @@ std::string EncodeBankFile(std::string_view plain, std::string_view version);
 // "tk：" field ended by "#", every item of it one or two hexadecimal digits,
 // whose payload decodes to entries that are not all empty and holds no zero
 // byte, which would end the bank there. (A server that answers an error
-// page, a cut connection or an empty file fail here.)
+// page, a cut connection or an empty file fail here.) Said in Chinese (GBK)
+// that a player understands ("题目部分没有结尾，文件可能没有下载完"): the
+// result box's tool tip shows it, and tkbank check prints the same words.
 std::string BankFileProblem(std::string_view fileBytes);
 
 }  // namespace yz

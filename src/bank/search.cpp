@@ -12,7 +12,7 @@ namespace yz {
 class BankSearch {
  public:
   BankSearch(const BankSnapshot& bank, std::string_view halfQuery, const SearchOptions& options)
-      : bank_(bank), pattern_(halfQuery), options_(options) {}
+      : bank_(bank), pattern_(halfQuery, /*ignoreAsciiCase=*/true), options_(options) {}
 
   std::optional<SearchResult> Run();
 

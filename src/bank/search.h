@@ -2,6 +2,9 @@
 // contain the query or whose pinyin-initials key contains it. Widths do not
 // count: an entry matches when its half-width form contains the query's
 // (长河，它 and 长河,它 find the same entries), and it is shown as stored.
+// Nor does the case of Latin letters: dna finds DNA, and ZG the key zg, as
+// players type letters in either case (a key holds the entry's own letters
+// as they are, and initials in lower case).
 // A search never changes the bank, so its results never depend on the
 // searches before it.
 #pragma once

@@ -1,5 +1,7 @@
 #include "ocr/ocr_outcome_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -44,7 +46,7 @@ std::string OcrOutcomeLabel(const OcrOutcome& outcome) {
   switch (outcome.failure) {
     case OcrFailure::kNone:
       if (ReadNothing(outcome)) return "未识别到文字";
-      return "用时:" + std::to_string(outcome.seconds) + "秒";
+      return ElapsedLabel(outcome.totalMs);
     case OcrFailure::kCaptureFailed: return "截图失败";
     case OcrFailure::kPictureTooLarge: return "截图过大";
     case OcrFailure::kPictureTooSmall: return "截图过小";
@@ -60,6 +62,13 @@ std::string OcrOutcomeLabel(const OcrOutcome& outcome) {
     case OcrFailure::kLocalEngineFailed: return "本地识别不可用";
   }
   return {};
+}
+
+std::string ElapsedLabel(double milliseconds) {
+  // Whole tenths first: 9.96 seconds rounds to 10.0 and so shows as 10秒.
+  const auto tenths = std::max<std::int64_t>(1, std::llround(std::max(milliseconds, 0.0) / 100));
+  if (tenths < 100) return "用时:" + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "秒";
+  return "用时:" + std::to_string(std::llround(milliseconds / 1000)) + "秒";
 }
 
 std::string OcrOutcomeDetail(const OcrOutcome& outcome) {

@@ -11,10 +11,15 @@ namespace yz {
 // What the label says from the press until the outcome replaces it.
 inline constexpr std::string_view kOcrRunningLabel = "识别中…";
 
-// "用时:3秒" for a recognition, "未识别到文字" for one that read no text,
-// else a few words on what failed; for the service's common error codes
-// their name ("今日次数已用完"), for the others "错误N".
+// "用时:0.3秒" for a recognition (ElapsedLabel), "未识别到文字" for one
+// that read no text, else a few words on what failed; for the service's
+// common error codes their name ("今日次数已用完"), for the others "错误N".
 std::string OcrOutcomeLabel(const OcrOutcome& outcome);
+// "用时:" and the run's time: in tenths of a second under ten seconds
+// ("用时:0.3秒"), as a local reading takes a fraction of one, and in whole
+// seconds from ten on ("用时:12秒"), each rounded to the nearest. A run
+// shows 0.1 at least: "0.0秒" would read as no time at all.
+std::string ElapsedLabel(double milliseconds);
 // What the tool tip says more: which engine read the picture ("本地识别",
 // "云端识别", or for 自动's turn to the service both and why), and for a
 // failure the reason and what the service or the network said (for a service

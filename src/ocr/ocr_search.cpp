@@ -44,12 +44,19 @@ int RecognitionTimeoutSeconds(std::size_t bodyBytes) {
   return static_cast<int>(std::min<std::size_t>(15 + sending, 120));
 }
 
-bool TooLargeToCapture(std::int64_t width, std::int64_t height) {
-  if (std::max(width, height) > kMaxSide) return true;
-  if (width <= 0 || height <= 0) return false;  // the capture says what is wrong
+OcrFailure RectangleProblem(std::int64_t width, std::int64_t height, bool cloudOnly) {
+  if (std::max(width, height) > kMaxSide) return OcrFailure::kPictureTooLarge;
+  if (width <= 0 || height <= 0) return OcrFailure::kNone;  // the capture says what is wrong
+  if (std::min(width, height) < kMinCaptureSide) return OcrFailure::kPictureTooSmall;
+  if (!cloudOnly) return OcrFailure::kNone;
   // A BMP larger than the tool would ever make is too large for the service too.
   const std::optional<BmpGeometry> bmp = PlanBmp(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 16);
-  return !bmp || static_cast<std::int64_t>((bmp->fileBytes + 2) / 3 * 4) > kMaxBase64Bytes;
+  return !bmp || static_cast<std::int64_t>((bmp->fileBytes + 2) / 3 * 4) > kMaxBase64Bytes ? OcrFailure::kPictureTooLarge
+                                                                                         : OcrFailure::kNone;
+}
+
+std::string PictureSizeText(std::int64_t width, std::int64_t height) {
+  return std::to_string(width) + "\xA1\xC1" + std::to_string(height);  // ×
 }
 
 }  // namespace yz

@@ -49,10 +49,16 @@ enum class OcrReader {
 // Why the service would refuse a picture of that size and Base64 length:
 // kNone when it takes it.
 OcrFailure PictureProblem(std::int64_t width, std::int64_t height, std::int64_t base64Bytes);
-// Whether a width x height picture is too large for the service before it is
-// captured: a side over 4096 pixels, or a Base64 text over 4 MB even at the
-// screen's fewest bits a pixel (16). No capture and no Base64 is made of it.
-bool TooLargeToCapture(std::int64_t width, std::int64_t height);
+// Why a width x height rectangle is not captured at all, whichever engine
+// would read it: kPictureTooLarge for a side over 4096 pixels,
+// kPictureTooSmall for one under kMinCaptureSide (15), where no question
+// fits and the service reads nothing; for the service alone (cloudOnly),
+// also kPictureTooLarge for a Base64 text over 4 MB even at the screen's
+// fewest bits a pixel (16). kNone for a rectangle to capture, and for an
+// empty one, whose capture says what is wrong with it.
+OcrFailure RectangleProblem(std::int64_t width, std::int64_t height, bool cloudOnly);
+// A picture's size as the tool tips give it: "600×120" (GBK).
+std::string PictureSizeText(std::int64_t width, std::int64_t height);
 
 // Seconds the recognition request may take for a body of that many bytes:
 // 15 for the service's work, and as long again as the body takes on a slow
@@ -64,13 +70,13 @@ struct OcrOutcome {
   OcrFailure failure = OcrFailure::kNone;
   std::string searchText{};  // GBK: the question's first two lines (framed_question.h)
   std::vector<QuestionOption> options{};  // the options framed with it, if any
-  std::int64_t seconds = 0;  // whole seconds the run took
   std::optional<std::int64_t> errorCode{};
   std::string detail{};      // what the service or the network said, GBK
   OcrReader reader = OcrReader::kCloud;
   std::string localFailure{};  // why the local engine could not be made, for kCloudAfterLocalFailed
   // Milliseconds of the two requests, of the local engine's reading (with
-  // any wait for it to be made) and of the whole run, for the benchmark.
+  // any wait for it to be made), for the benchmark, and of the whole run,
+  // which 用时 shows.
   double tokenMs = 0, recognitionMs = 0, localMs = 0, totalMs = 0;
 };
 

@@ -43,11 +43,16 @@ OcrFailure ExchangeFailure(const SessionReply& reply, OcrFailure timedOut) {
   }
 }
 
+// A reply's status as the tool tip names it: "状态码502".
+std::string ReplyStatusText(int statusCode) {
+  return "状态码" + std::to_string(statusCode);
+}
+
 // The tool tip's detail of a failed exchange: the numbered text and the
 // system's error code, or the status of a reply that broke off.
 std::string ExchangeDetail(const SessionReply& reply) {
   std::string detail = SessionFailureText(reply);
-  if (reply.statusCode) detail.append(" HTTP ").append(std::to_string(reply.statusCode));
+  if (reply.statusCode) detail.append(" ").append(ReplyStatusText(reply.statusCode));
   return detail;
 }
 
@@ -55,17 +60,19 @@ std::string ExchangeDetail(const SessionReply& reply) {
 // with the failure in outcome, when it could not be captured.
 std::string CapturePicture(const CaptureSettings& settings, OcrOutcome& outcome) {
   const std::int32_t width = EdgeNumber(settings.width), height = EdgeNumber(settings.height);
-  // A rectangle the service cannot take costs no capture when only the
-  // service will read it.
-  if (RecognitionOf(settings) == Recognition::kCloud && TooLargeToCapture(width, height)) {
-    outcome.failure = OcrFailure::kPictureTooLarge;
-    outcome.detail = std::to_string(width) + "x" + std::to_string(height);
+  // A rectangle too small or too large to hold a question costs no capture
+  // and no reading, with either engine; one the service cannot take, none
+  // when only the service will read it.
+  const OcrFailure problem = RectangleProblem(width, height, RecognitionOf(settings) == Recognition::kCloud);
+  if (problem != OcrFailure::kNone) {
+    outcome.failure = problem;
+    outcome.detail = PictureSizeText(width, height);
     return {};
   }
   std::string picture = CaptureScreenToBmp(EdgeNumber(settings.left), EdgeNumber(settings.top), width, height);
   if (picture.empty()) {
     outcome.failure = OcrFailure::kCaptureFailed;
-    outcome.detail = std::to_string(width) + "x" + std::to_string(height);
+    outcome.detail = PictureSizeText(width, height);
   }
   return picture;
 }
@@ -93,7 +100,7 @@ std::optional<std::string> NewToken(OcrTokenStore& tokens, HttpSession& session,
   if (const OcrFailure failure = ExchangeFailure(out, OcrFailure::kNoAnswer); failure != OcrFailure::kNone) {
     return fail(failure, ExchangeDetail(out));
   }
-  const std::string status = "HTTP " + std::to_string(out.statusCode);
+  const std::string status = ReplyStatusText(out.statusCode);
   const TokenReply reply = ReadTokenReply(out.body);
   if (!reply.json) return fail(OcrFailure::kBadReply, status);
   if (reply.token.empty()) {
@@ -114,7 +121,7 @@ std::string PictureToSend(const std::string& picture) {
 }
 
 // The token and the service's recognition of the picture. Fills everything
-// but seconds, the reader and the times of the whole run.
+// but the reader and the time of the whole run.
 OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, HttpSession& session, const std::string& apiBase,
                              const CaptureSettings& settings, const std::string& picture) {
   OcrOutcome outcome;
@@ -124,7 +131,7 @@ OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, HttpSession& session, const s
     return outcome;
   };
   const std::int32_t width = EdgeNumber(settings.width), height = EdgeNumber(settings.height);
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string size = PictureSizeText(width, height);
   // The picture sent is the one captured by this run: another capture may
   // since have written the file.
   const std::string base64 = BytesToBase64(PictureToSend(picture));
@@ -175,7 +182,7 @@ OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, HttpSession& session, const s
     // A reading is a 200 with words_result: anything else, a proxy's page or
     // an empty object, is no reply of the service's.
     if (reply.statusCode != 200 || !recognition.hasWords) {
-      return fail(OcrFailure::kBadReply, "HTTP " + std::to_string(reply.statusCode));
+      return fail(OcrFailure::kBadReply, ReplyStatusText(reply.statusCode));
     }
     FramedQuestion framed = ReadFramedQuestion(recognition.lines);
     outcome.searchText = std::move(framed.searchText);
@@ -281,7 +288,6 @@ void RunOcrSearch(const OcrHost& host) {
     outcome.reader = OcrReader::kLocal;
   }
   outcome.totalMs = watch.Ms();
-  outcome.seconds = static_cast<std::int64_t>(outcome.totalMs / 1000);
   ui::PostToUi([&host, run, outcome = std::move(outcome)] { host.showOutcome(run, outcome); });
   // The file is the tool's record of the last picture; the player's answer
   // need not wait for the disk.

@@ -97,14 +97,14 @@ std::string DecodeDeclaredCharset(std::string_view body, const std::string& page
 std::string WinHttpFailureText(WinHttpFailure failure) {
   switch (failure) {
     case WinHttpFailure::kNone: return {};
-    case WinHttpFailure::kNoWinHttp: return "700 当前系统不支持WinHttp服务!";
-    case WinHttpFailure::kBadUrl: return "701 解析URL地址失败!";
-    case WinHttpFailure::kNoSession: return "702 创建WinHttp会话失败!";
-    case WinHttpFailure::kNoConnection: return "703 创建WinHttp连接失败!";
-    case WinHttpFailure::kNoRequest: return "704 创建WinHttp请求失败!";
+    case WinHttpFailure::kNoWinHttp: return "700 当前系统不支持网络请求!";
+    case WinHttpFailure::kBadUrl: return "701 解析网址失败!";
+    case WinHttpFailure::kNoSession: return "702 创建网络会话失败!";
+    case WinHttpFailure::kNoConnection: return "703 创建网络连接失败!";
+    case WinHttpFailure::kNoRequest: return "704 创建网络请求失败!";
     case WinHttpFailure::kTimeouts: return "705 设置超时时间失败!";
     case WinHttpFailure::kCredentials: return "707 设置代理凭证失败!";
-    case WinHttpFailure::kCookieOption: return "708 禁止自动设置Cookies失败!";
+    case WinHttpFailure::kCookieOption: return "708 禁止自动保存网站记录失败!";
     case WinHttpFailure::kRedirectOption: return "709 重定向设置失败!";
     case WinHttpFailure::kHeaders: return "710 设置协议头失败!";
     case WinHttpFailure::kSendFailed: return "711 发送请求失败!";

@@ -67,7 +67,8 @@ struct WinHttpOutputs {
   std::string sendCookies{};      // the cookies to send next time (merged when asked)
 };
 
-// The numbered text of a failure, e.g. "712 服务器未响应!".
+// The numbered text of a failure, in Chinese as a tool tip shows it, e.g.
+// "712 服务器未响应!".
 std::string WinHttpFailureText(WinHttpFailure failure);
 
 // The page text: the body up to its first zero byte, converted to GBK from

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/player_text.h"
 #include "toolkit/files.h"
 #include "toolkit/text.h"
 
@@ -105,25 +106,34 @@ TEST(BankFileProblemTest, AcceptsOnlyWholeBanks) {
   // Lower-case digits and line breaks between items are still a bank.
   EXPECT_EQ(BankFileProblem("版本：1#tk：" + std::string("4a,\r\n4B") + "#"), "");
 
+  // What is wrong, in words a player reads in the tool tip: no Latin
+  // letter (no English word), numbers as they are.
   struct Case {
     const char* name;
     std::string file;
+    std::string problem;
   } bad[] = {
-      {"empty", ""},
-      {"an error page", "<html><body><h1>404 Not Found</h1></body></html>"},
-      {"a page that quotes the marker", "<p>版本：3#</p><p>tk：</p>"},
-      {"cut inside the payload", good.substr(0, good.size() / 2)},
-      {"cut before the payload", good.substr(0, 12)},
-      {"an empty payload", "版本：1#tk：#"},
-      {"a payload of separators only", EncodeBankFile("###", "1")},
-      {"an item that is no byte", "版本：1#tk：4A,ZZ,4B#"},
-      {"an item too long", "版本：1#tk：4A,123#"},
-      {"an empty item", "版本：1#tk：4A,,4B#"},
+      {"empty", "", "文件是空的"},
+      {"an error page", "<html><body><h1>404 Not Found</h1></body></html>", "文件里没有题目部分"},
+      {"a page that quotes the marker", "<p>版本：3#</p><p>tk：</p>", "题目部分没有结尾，文件可能没有下载完"},
+      {"cut inside the payload", good.substr(0, good.size() / 2), "题目部分没有结尾，文件可能没有下载完"},
+      {"cut before the payload", good.substr(0, 12), "文件里没有题目部分"},
+      {"an empty payload", "版本：1#tk：#", "题目部分是空的"},
+      {"a payload of separators only", EncodeBankFile("###", "1"), "题目部分解开后没有一道题"},
+      {"an item that is no byte", "版本：1#tk：4A,ZZ,4B#", "题目部分第2项不是十六进制数，文件已损坏"},
+      {"an item too long", "版本：1#tk：4A,123#", "题目部分第2项不是十六进制数，文件已损坏"},
+      {"an empty item", "版本：1#tk：4A,,4B#", "题目部分第2项不是十六进制数，文件已损坏"},
       // The tool would read the bank only up to the zero byte.
-      {"a zero byte inside", EncodeBankFile(std::string("问题一？答案：甲#\0问题二？答案：乙", 34), "1")},
-      {"a zero byte at the end", EncodeBankFile(std::string("问题一？答案：甲\0", 17), "1")},
+      {"a zero byte inside", EncodeBankFile(std::string("问题一？答案：甲#\0问题二？答案：乙", 34), "1"),
+       "题目解开后第18个字节是零，题库会在那里中断"},
+      {"a zero byte at the end", EncodeBankFile(std::string("问题一？答案：甲\0", 17), "1"),
+       "题目解开后第17个字节是零，题库会在那里中断"},
   };
-  for (const Case& c : bad) EXPECT_NE(BankFileProblem(c.file), "") << c.name;
+  for (const Case& c : bad) {
+    const std::string problem = BankFileProblem(c.file);
+    EXPECT_EQ(problem, c.problem) << c.name;
+    EXPECT_FALSE(test::HoldsLatinLetter(problem)) << c.name;
+  }
 }
 
 }  // namespace

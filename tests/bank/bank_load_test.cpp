@@ -9,6 +9,7 @@
 
 #include "bank/bank_file.h"
 #include "bank/question_bank.h"
+#include "support/player_text.h"
 #include "toolkit/codepage.h"
 #include "toolkit/files.h"
 
@@ -27,8 +28,8 @@ TEST(BankLoadTest, LineAndToolTip) {
        "没有找到D:\\游戏\\库\\tk.txt。题库 tk.txt 应放在程序旁边的“库”文件夹里。"},
       {{.state = BankFileState::kUnreadable}, "题库无法读取：库\\tk.txt",
        "打不开D:\\游戏\\库\\tk.txt：文件可能正被别的程序占用，或没有读取权限。"},
-      {{.state = BankFileState::kUnreadable, .notABank = "the file is empty"}, "题库无法读取：库\\tk.txt",
-       "D:\\游戏\\库\\tk.txt不是完整的题库，可能没有下载完或已损坏（the file is empty）。"},
+      {{.state = BankFileState::kUnreadable, .notABank = "文件是空的"}, "题库无法读取：库\\tk.txt",
+       "D:\\游戏\\库\\tk.txt不是完整的题库，可能没有下载完或已损坏（文件是空的）。"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BankLoadLine(c.load), c.line) << "version: " << c.load.version;
@@ -93,6 +94,14 @@ TEST_F(LoadQuestionBankTest, SaysWhatItFound) {
     EXPECT_EQ(load.version, c.version) << c.name;
     EXPECT_EQ(load.entries, c.entries) << c.name;
     EXPECT_EQ(!load.notABank.empty(), c.saysWhyNot) << c.name << ": " << load.notABank;
+    // The tool tip is Chinese but for the file's path.
+    if (c.state == BankFileState::kUnreadable) {
+      const std::string path = folder_ + "\\" + c.name;
+      std::string detail = BankLoadDetail(load, path);
+      ASSERT_TRUE(detail.find(path) != std::string::npos) << c.name << ": " << detail;
+      detail.erase(detail.find(path), path.size());
+      EXPECT_FALSE(test::HoldsLatinLetter(detail)) << c.name << ": " << detail;
+    }
     EXPECT_TRUE(load.published) << c.name;
     EXPECT_EQ(bank.Snapshot()->size(), c.entries) << c.name;
   }

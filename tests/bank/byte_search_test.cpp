@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 
@@ -32,6 +33,51 @@ TEST(BytePatternTest, AgreesWithPlainFind) {
     }
   }
   EXPECT_EQ(BytePattern("ab").FindIn("ab", 3), std::string_view::npos);
+}
+
+// Ignoring ASCII case, a pattern matches where a naive compare that folds
+// its single-byte letters does, on haystacks of letters in both cases and
+// double-byte characters whose trail bytes are letters' codes (81 41, 81 61),
+// which never fold.
+TEST(BytePatternTest, IgnoringAsciiCaseFoldsOnlyTheLettersOfThePattern) {
+  std::mt19937 random(33);
+  const std::string alphabet[] = {"a", "A", "b", "B", "#", "\x81\x41", "\x81\x61"};
+  auto draw = [&](size_t characters) {
+    std::string s;
+    for (size_t i = 0; i < characters; ++i) s += alphabet[random() % std::size(alphabet)];
+    return s;
+  };
+  const auto naive = [](std::string_view haystack, std::string_view pattern, size_t from) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = from; i + pattern.size() <= haystack.size(); ++i) {
+      bool same = true;
+      for (size_t k = 0; k < pattern.size() && same; ++k) {
+        const bool trail = k > 0 && static_cast<unsigned char>(pattern[k - 1]) >= 0x80;
+        same = trail ? haystack[i + k] == pattern[k] : lower(haystack[i + k]) == lower(pattern[k]);
+      }
+      if (same) return i;
+    }
+    return std::string_view::npos;
+  };
+  for (size_t m : {1, 2, 3, 5, 20}) {
+    for (int round = 0; round < 40; ++round) {
+      const std::string haystack = draw(300);
+      std::string pattern = draw(m);
+      // Half are taken from the haystack with their letters' case swapped.
+      if (round % 2) {
+        pattern = haystack.substr(random() % (haystack.size() - 2 * m), 2 * m);
+        for (char& c : pattern) if (std::isalpha(static_cast<unsigned char>(c))) c = static_cast<char>(c ^ 0x20);
+      }
+      const BytePattern compiled(pattern, /*ignoreAsciiCase=*/true);
+      for (size_t from = 0; from <= haystack.size(); from += 29) {
+        ASSERT_EQ(compiled.FindIn(haystack, from), naive(haystack, pattern, from))
+            << "pattern=" << pattern << " from=" << from;
+      }
+    }
+  }
+  EXPECT_EQ(BytePattern("Dna", true).FindIn("xdNA"), 1u);
+  EXPECT_EQ(BytePattern("\x81\x61", true).FindIn("\x81\x41"), std::string_view::npos);
+  EXPECT_EQ(BytePattern("dna").FindIn("DNA"), std::string_view::npos);  // case counts by default
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(SearchBankTest, LiteralAndPinyinMatches) {
     Entries entries;
   } cases[] = {
       {"zg", {0, 5}},       // by key; 中国 also as bytes in entry 5
-      {"ZG", {}},           // keys are lower case and the query case-sensitive
+      {"ZG", {0, 5}},       // letters match either case
       {"北京", {0}},
       {"d3", {1}},          // digits stay among the initials
       {"3题", {1}},
@@ -54,6 +54,44 @@ TEST(SearchBankTest, LiteralAndPinyinMatches) {
   // Entries found through their key are shown as stored.
   EXPECT_EQ(Shown(*bank, "d3"), "第3题：长江");
   EXPECT_EQ(Shown(*bank, "zg"), "中国的首都？北京中国");  // appended with nothing between
+}
+
+// Latin letters match in either case, in the entries' own text and in the
+// pinyin keys alike; a query that worked before finds what it found, in
+// bank order, shown as stored. Only letters that are characters of their
+// own fold: a trail byte that is a letter's code matches only itself.
+TEST(SearchBankTest, LettersMatchEitherCase) {
+  const auto bank = BankSnapshot::FromPlainText(
+      "DNA的中文名称是什么？脱氧核糖核酸#WTO是哪个组织？世界贸易组织#中国的首都？北京#"
+      "dna双螺旋结构由谁提出#第3题：2008年奥运会在北京举办#丄");
+  struct Case {
+    std::string query;
+    Entries entries;
+  } cases[] = {
+      {"DNA", {0, 3}},
+      {"dna", {0, 3}},
+      {"Dna", {0, 3}},
+      {"ｄｎａ", {0, 3}},      // full width, as an input method may give
+      {"wto", {1}},
+      {"WtO", {1}},
+      {"zg", {2}},            // by key
+      {"ZG", {2}},
+      {"Zgd", {2}},
+      {"BJ", {2, 4}},         // 北京 in both
+      {"dna的", {0}},         // letters and Chinese together: the entry's text only
+      {"DNA双", {3}},
+      {"wto是哪个", {1}},
+      {"wto世界", {}},
+      {"2008", {4}},
+      {"d3t", {4}},
+      {"D3T:2008", {4}},      // initials, and digits and punctuation as they are
+      {"乤", {}},             // 81 61: the entry's 丄 is 81 41
+      {"dnb", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Found(*bank, c.query), c.entries) << "query: " << c.query;
+  }
+  EXPECT_EQ(Shown(*bank, "dna"), "DNA的中文名称是什么？脱氧核糖核酸dna双螺旋结构由谁提出");
 }
 
 // The number a screen puts before its question, in the forms it takes and
@@ -128,7 +166,7 @@ TEST(SearchBankTest, PunctuationWidthNeverDecides) {
       {"AB", {1, 2}},     // by the half-width form, and by key
       {"B选", {1}},
       {"ＣＤ", {3}},
-      {"cd", {}},         // keys are case-sensitive: the key of CD is CD
+      {"cd", {3}},        // letters match either case
       {"3题：长", {4}},
       {"：", {4}},
   };

@@ -13,25 +13,25 @@ TEST(OcrOutcomeTextTest, LabelAndDetailOfEachOutcome) {
     OcrOutcome outcome;
     std::string label, detail;
   } cases[] = {
-      {{.failure = OcrFailure::kNone, .searchText = "问题", .seconds = 2}, "用时:2秒", "云端识别"},
-      {{.failure = OcrFailure::kNone, .searchText = "A", .seconds = 0}, "用时:0秒", "云端识别"},
+      {{.failure = OcrFailure::kNone, .searchText = "问题", .totalMs = 2000}, "用时:2.0秒", "云端识别"},
+      {{.failure = OcrFailure::kNone, .searchText = "A", .totalMs = 300}, "用时:0.3秒", "云端识别"},
       // A rectangle that shows no question reads as nothing: no time as if it had worked.
-      {{.failure = OcrFailure::kNone, .searchText = "", .seconds = 1}, "未识别到文字",
+      {{.failure = OcrFailure::kNone, .searchText = "", .totalMs = 1000}, "未识别到文字",
        "云端识别：截图中没有识别出文字，请在截图配置中点测试截图，看范围是否框住了题目"},
       {{.failure = OcrFailure::kNone, .searchText = " \r\n", .reader = OcrReader::kLocal}, "未识别到文字",
        "本地识别：截图中没有识别出文字，请在截图配置中点测试截图，看范围是否框住了题目"},
-      {{.failure = OcrFailure::kCaptureFailed, .detail = "0x0"}, "截图失败", "截图失败，请在截图配置中重新选取范围（0x0）"},
-      {{.failure = OcrFailure::kPictureTooLarge, .detail = "5000x10"}, "截图过大",
-       "截图过大：边长不能超过4096像素（5000x10）"},
-      {{.failure = OcrFailure::kPictureTooSmall, .detail = "10x10"}, "截图过小", "截图过小：边长至少15像素（10x10）"},
-      {{.failure = OcrFailure::kNetworkFailed, .detail = "703 创建WinHttp连接失败! 12029"}, "网络不通",
-       "连不上识别服务，请检查网络（703 创建WinHttp连接失败! 12029）"},
+      {{.failure = OcrFailure::kCaptureFailed, .detail = "0×0"}, "截图失败", "截图失败，请在截图配置中重新选取范围（0×0）"},
+      {{.failure = OcrFailure::kPictureTooLarge, .detail = "5000×10"}, "截图过大",
+       "截图过大：边长不能超过4096像素（5000×10）"},
+      {{.failure = OcrFailure::kPictureTooSmall, .detail = "10×10"}, "截图过小", "截图过小：边长至少15像素（10×10）"},
+      {{.failure = OcrFailure::kNetworkFailed, .detail = "703 创建网络连接失败! 12029"}, "网络不通",
+       "连不上识别服务，请检查网络（703 创建网络连接失败! 12029）"},
       {{.failure = OcrFailure::kNoAnswer, .detail = "712 服务器未响应!"}, "服务无响应", "识别服务没有回应（712 服务器未响应!）"},
       {{.failure = OcrFailure::kTimedOut}, "识别超时", "识别服务没有按时回应"},
       {{.failure = OcrFailure::kKeysRefused, .detail = "invalid_client"}, "密钥被拒",
        "识别服务不接受密钥，请检查API_KEY和SECRET_KEY（invalid_client）"},
-      {{.failure = OcrFailure::kNoToken, .detail = "200 OK"}, "未取得令牌", "识别服务没有给出令牌（200 OK）"},
-      {{.failure = OcrFailure::kBadReply, .detail = "HTTP 502"}, "回复无效", "识别服务的回复无法读取（HTTP 502）"},
+      {{.failure = OcrFailure::kNoToken, .detail = "状态码200"}, "未取得令牌", "识别服务没有给出令牌（状态码200）"},
+      {{.failure = OcrFailure::kBadReply, .detail = "状态码502"}, "回复无效", "识别服务的回复无法读取（状态码502）"},
       // The service's common codes by name, the number and its words kept in the tip.
       {{.failure = OcrFailure::kServiceError, .errorCode = 17, .detail = "Open api daily request limit reached"},
        "今日次数已用完", "识别服务返回错误17：今天的免费识别次数已用完，明天再试（Open api daily request limit reached）"},
@@ -63,6 +63,20 @@ TEST(OcrOutcomeTextTest, LabelAndDetailOfEachOutcome) {
   }
 }
 
+// 用时 in tenths of a second under ten seconds, whole seconds from ten on,
+// each rounded to the nearest, and never 0.0 for a run that took any time.
+TEST(OcrOutcomeTextTest, ElapsedLabelInTenthsUnderTenSeconds) {
+  const struct Case {
+    double milliseconds;
+    const char* label;
+  } cases[] = {
+      {0, "用时:0.1秒"},       {40, "用时:0.1秒"},     {149, "用时:0.1秒"},   {150, "用时:0.2秒"},
+      {320, "用时:0.3秒"},     {999, "用时:1.0秒"},    {2040, "用时:2.0秒"},  {9949, "用时:9.9秒"},
+      {9950, "用时:10秒"},     {10499, "用时:10秒"},   {12345, "用时:12秒"},  {119600, "用时:120秒"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ElapsedLabel(c.milliseconds), c.label) << c.milliseconds << " ms";
+}
+
 // The tool tip says which engine read the picture; when 自动 turned to the
 // service, both, and why; a failure of the service after that keeps its reason.
 TEST(OcrOutcomeTextTest, TheToolTipNamesTheEngine) {
@@ -71,15 +85,18 @@ TEST(OcrOutcomeTextTest, TheToolTipNamesTheEngine) {
     OcrOutcome outcome;
     std::string label, detail;
   } cases[] = {
-      {"local", {.searchText = "A", .seconds = 0, .reader = OcrReader::kLocal}, "用时:0秒", "本地识别"},
-      {"cloud", {.searchText = "A", .seconds = 1, .reader = OcrReader::kCloud}, "用时:1秒", "云端识别"},
+      {"local", {.searchText = "A", .reader = OcrReader::kLocal, .totalMs = 80}, "用时:0.1秒", "本地识别"},
+      {"cloud", {.searchText = "A", .reader = OcrReader::kCloud, .totalMs = 1200}, "用时:1.2秒", "云端识别"},
       {"local, then the cloud",
-       {.searchText = "A", .seconds = 1, .reader = OcrReader::kCloudAfterLocalMissed},
-       "用时:1秒",
+       {.searchText = "A", .reader = OcrReader::kCloudAfterLocalMissed, .totalMs = 1200},
+       "用时:1.2秒",
        "本地识别的文字在题库中没有找到，改由云端识别"},
       {"no local engine, the cloud",
-       {.searchText = "A", .seconds = 1, .reader = OcrReader::kCloudAfterLocalFailed, .localFailure = "识别模型无法载入"},
-       "用时:1秒",
+       {.searchText = "A",
+        .reader = OcrReader::kCloudAfterLocalFailed,
+        .localFailure = "识别模型无法载入",
+        .totalMs = 1200},
+       "用时:1.2秒",
        "本地识别引擎未能启动（识别模型无法载入），改由云端识别"},
       {"local, then the cloud failed",
        {.failure = OcrFailure::kTimedOut, .reader = OcrReader::kCloudAfterLocalMissed}, "识别超时",
@@ -87,8 +104,8 @@ TEST(OcrOutcomeTextTest, TheToolTipNamesTheEngine) {
       {"local, then the cloud, neither read text", {.reader = OcrReader::kCloudAfterLocalMissed}, "未识别到文字",
        "本地识别的文字在题库中没有找到，改由云端识别："
        "截图中没有识别出文字，请在截图配置中点测试截图，看范围是否框住了题目"},
-      {"local capture failed", {.failure = OcrFailure::kCaptureFailed, .detail = "0x9", .reader = OcrReader::kLocal},
-       "截图失败", "截图失败，请在截图配置中重新选取范围（0x9）"},
+      {"local capture failed", {.failure = OcrFailure::kCaptureFailed, .detail = "0×9", .reader = OcrReader::kLocal},
+       "截图失败", "截图失败，请在截图配置中重新选取范围（0×9）"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OcrOutcomeLabel(c.outcome), c.label) << c.what;

@@ -23,6 +23,7 @@
 #include "ocr/local_ocr.h"
 #include "support/desktop_win.h"
 #include "support/main_window_fixture_win.h"
+#include "support/player_text.h"
 #include "support/server_test_win.h"
 #include "support/text_picture_win.h"
 #include "toolkit/base64.h"
@@ -283,6 +284,8 @@ TEST_F(OcrSearchTest, TokenReplies) {
       EXPECT_EQ(SearchBox(), "") << c.name;  // emptied: nothing of the question before stays
       EXPECT_TRUE(words.empty()) << c.name;  // without a token nothing is sent
       EXPECT_FALSE(window_["透明标签_用时"].ToolTip().empty()) << c.name;
+      // In Chinese, but for the service's own words of a refusal.
+      if (c.label != "密钥被拒") EXPECT_FALSE(test::HoldsLatinLetter(Tip())) << c.name << ": " << Tip();
     }
   }
   // A token request that gets no reply at all.
@@ -335,6 +338,8 @@ TEST_F(OcrSearchTest, RecognitionReplies) {
     } else {
       EXPECT_EQ(Label(), c.label) << c.name;
       EXPECT_FALSE(window_["透明标签_用时"].ToolTip().empty()) << c.name;
+      // The tool's own words are Chinese; a service error keeps the service's.
+      if (c.label == "回复无效") EXPECT_FALSE(test::HoldsLatinLetter(Tip())) << c.name << ": " << Tip();
     }
   }
   // The service's own words are in the tool tip.
@@ -434,6 +439,14 @@ TEST_F(OcrSearchTest, WhatFailsIsShown) {
        false, "截图过大"},
       {"a picture too small", {.apiKey = "ak", .secretKey = "sk", .left = "0", .top = "0", .width = "10", .height = "10"},
        false, "截图过小"},
+      // The local engine is given no rectangle the service would not take
+      // for its size: none of them holds a question.
+      {"too small, 本地", {.left = "0", .top = "0", .width = "10", .height = "10", .recognition = Recognition::kLocal},
+       false, "截图过小"},
+      {"too wide, 自动 with keys",
+       {.apiKey = "ak", .secretKey = "sk", .left = "0", .top = "0", .width = "5000", .height = "20",
+        .recognition = Recognition::kAuto},
+       false, "截图过大"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(server().Reset());
@@ -447,8 +460,9 @@ TEST_F(OcrSearchTest, WhatFailsIsShown) {
     if (!c.closedPort) {
       EXPECT_TRUE(server().Requests().empty()) << c.name;
     }
-    // A picture too large is refused before it is captured.
-    if (c.label == "截图过大") {
+    EXPECT_FALSE(test::HoldsLatinLetter(Tip())) << c.name << ": " << Tip();
+    // A picture of a size no engine takes is refused before it is captured.
+    if (c.label == "截图过大" || c.label == "截图过小") {
       EXPECT_EQ(ReadWholeFile(PathIn(folder_, kScreenshotFile)), "") << c.name;
     }
   }

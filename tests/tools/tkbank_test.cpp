@@ -238,14 +238,15 @@ TEST(TkbankTest, CheckSignAndAnnounceForPublishing) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"check", Utf8Path("cut.txt")}, "closing"},
-      {{"check", Utf8Path("page.txt")}, "no"},
-      {{"check", Utf8Path("missing.txt")}, "empty"},
+      // The acceptance check's words, as the tool's tool tip gives them.
+      {{"check", Utf8Path("cut.txt")}, GbkToUtf8("题目部分没有结尾")},
+      {{"check", Utf8Path("page.txt")}, GbkToUtf8("文件里没有题目部分")},
+      {{"check", Utf8Path("missing.txt")}, GbkToUtf8("文件是空的")},
       {{"sign", Utf8Path("publish.txt")}, "--key"},
       {{"announce", Utf8Path("publish.txt")}, "--url"},
       {{"announce", Utf8Path("publish.txt"), "--url", "ftp://example.com/tk.txt"}, "http://"},
       {{"announce", Utf8Path("publish.txt"), "--url", "https://example.com/a\tb.txt"}, "control"},
-      {announcing("cut.txt", trusted), "closing"},
+      {announcing("cut.txt", trusted), GbkToUtf8("题目部分没有结尾")},
       {announcing("unsigned.txt", trusted), "tkbank sign"},
       {announcing("other.txt", trusted), "does not verify"},
       {announcing("changed.txt", trusted), "does not verify"},

@@ -157,7 +157,7 @@ TEST_F(WinHttpTest, NumberedFailuresLeaveTheOtherOutputs) {
     std::string statusText;
   };
   const Case cases[] = {
-      {"no scheme", {}, "701 解析URL地址失败!"},
+      {"no scheme", {}, "701 解析网址失败!"},
       {"http://127.0.0.1:" + std::to_string(TestServer::ClosedPort()) + "/", {}, "711 发送请求失败!"},
       {Url("/close"), {}, "712 服务器未响应!"},
       {server().UntrustedHttpsUrl() + "/echo", {}, "711 发送请求失败!"},

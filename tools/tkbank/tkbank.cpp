@@ -225,7 +225,8 @@ int Info(const Parsed& p, std::ostream& out) {
   return 0;
 }
 
-// The bank file as the tool accepts a download: the same check it applies.
+// The bank file as the tool accepts a download: the same check it applies,
+// and its words, which are Chinese as the tool's tool tip shows them.
 std::string AcceptedBank(const std::string& path) {
   const std::string bytes = ReadWholeFile(GbkPath(path));
   if (const std::string problem = BankFileProblem(bytes); !problem.empty()) {
