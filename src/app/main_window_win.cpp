@@ -103,7 +103,7 @@ MainWindow::MainWindow(AppState& state)
                .localOcr = state.localOcr,
                .tokens = state.ocrTokens,
                .session = state.ocrSession,
-               .askForSettings = [this] { AskForCaptureSettings(); },
+               .askForSettings = [this](const std::string& missing) { AskForCaptureSettings(missing); },
                .showRunning = [this](std::uint64_t run) { ShowOcrRunning(run); },
                .showOutcome = [this](std::uint64_t run, const OcrOutcome& outcome) { ShowOcrOutcome(run, outcome); }} {
   ocrSearch = [this] { RunOcrSearch(ocrHost_); };
@@ -256,12 +256,12 @@ void MainWindow::PrefetchOcrToken() {
   StartWorker([this] { FetchOcrToken(ocrHost_); });
 }
 
-void MainWindow::AskForCaptureSettings() {
+void MainWindow::AskForCaptureSettings(std::string_view missing) {
   if (askingForSettings_) return;
   askingForSettings_ = true;
   const OnExit done([this] { askingForSettings_ = false; });
   captureConfig_.Load();
-  ShowMessage("请先配置截图信息");
+  ShowMessage(missing);
 }
 
 void MainWindow::ShowOcrRunning(std::uint64_t run) {

@@ -45,11 +45,11 @@ class MainWindow {
   CaptureConfigWindow& captureConfig() { return captureConfig_; }
   AppState& state() { return state_; }
 
-  // Opens 截图配置 and says "请先配置截图信息", for an OCR run without a
-  // rectangle, or with 云端 chosen and no keys.
+  // Opens 截图配置 and says what is missing (MissingForOcrRun), for an OCR
+  // run without a rectangle, or with 云端 chosen and a key missing.
   // One at a time: Home pressed again while the message shows asks nothing.
   // UI thread.
-  void AskForCaptureSettings();
+  void AskForCaptureSettings(std::string_view missing);
   // Says in 透明标签_用时 that the run is under way; nothing when a newer run
   // has begun. UI thread.
   void ShowOcrRunning(std::uint64_t run);

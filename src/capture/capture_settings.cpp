@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <mutex>
 
 #include "toolkit/files.h"
 #include "toolkit/text.h"
@@ -112,10 +114,74 @@ std::string AddressRecordsNotice(const CaptureSettings& settings) {
   return notice;
 }
 
+std::string MissingCloudKeys(const CaptureSettings& settings) {
+  const bool apiKey = !settings.apiKey.empty(), secretKey = !settings.secretKey.empty();
+  if (apiKey && secretKey) return {};
+  if (!apiKey && !secretKey) return "API Key 和 Secret Key";
+  return apiKey ? "Secret Key" : "API Key";
+}
+
+std::string MissingForOcrRun(const CaptureSettings& settings) {
+  std::string missing;
+  if (!HasCaptureRectangle(settings)) missing = "请先配置截图范围";
+  if (RecognitionOf(settings) == Recognition::kCloud && !HasCloudKeys(settings)) {
+    if (!missing.empty()) missing.append("\r\n");
+    // Both missing, the text says what the engine needs; one missing, which.
+    const bool neither = settings.apiKey.empty() && settings.secretKey.empty();
+    missing.append(neither ? "云端识别需要 " : "云端识别还缺 ")
+        .append(MissingCloudKeys(settings))
+        .append("，请在截图配置中填写，或把识别改为本地");
+  }
+  return missing;
+}
+
 CaptureSettings ReadCaptureSettings(std::string_view path) { return ParseCaptureSettings(ReadWholeFile(path)); }
 
 bool WriteCaptureSettings(std::string_view path, const CaptureSettings& settings) {
   return WriteWholeFile(path, FormatCaptureSettings(settings));
+}
+
+namespace {
+
+// The settings failed saves left in effect, by the path they were meant
+// for: the configuration window sets them on the UI thread, runs read them
+// on workers.
+struct UnsavedSettings {
+  std::mutex mutex;
+  std::map<std::string, CaptureSettings, std::less<>> byPath;
+};
+
+UnsavedSettings& Unsaved() {
+  static UnsavedSettings unsaved;
+  return unsaved;
+}
+
+}  // namespace
+
+WriteOutcome SaveCaptureSettings(std::string_view path, const CaptureSettings& settings) {
+  const std::string file = FormatCaptureSettings(settings);
+  const WriteOutcome outcome = WriteWholeFileSayingWhy(path, file);
+  UnsavedSettings& unsaved = Unsaved();
+  const std::lock_guard lock(unsaved.mutex);
+  if (outcome.written()) {
+    unsaved.byPath.erase(std::string(path));
+  } else {
+    unsaved.byPath.insert_or_assign(std::string(path), ParseCaptureSettings(file));
+  }
+  return outcome;
+}
+
+std::optional<CaptureSettings> UnsavedCaptureSettings(std::string_view path) {
+  UnsavedSettings& unsaved = Unsaved();
+  const std::lock_guard lock(unsaved.mutex);
+  const auto found = unsaved.byPath.find(path);
+  if (found == unsaved.byPath.end()) return std::nullopt;
+  return found->second;
+}
+
+CaptureSettings CaptureSettingsInEffect(std::string_view path) {
+  if (std::optional<CaptureSettings> unsaved = UnsavedCaptureSettings(path)) return *std::move(unsaved);
+  return ReadCaptureSettings(path);
 }
 
 std::int32_t EdgeNumber(std::string_view text) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/files.h"
+
 namespace yz {
 
 inline constexpr std::string_view kCaptureSettingsFile = "jtpz.txt";
@@ -82,11 +84,31 @@ inline bool HasCaptureRectangle(const CaptureSettings& settings) {
   return !settings.left.empty() && !settings.top.empty() && !settings.width.empty() && !settings.height.empty();
 }
 
+// The keys 云端 still lacks: "API Key 和 Secret Key", "API Key" or
+// "Secret Key"; empty when both are set.
+std::string MissingCloudKeys(const CaptureSettings& settings);
+// What an OCR run lacks, as Home says it: the rectangle (请先配置截图范围),
+// for 云端 the keys it lacks and what to do, or both, a line each. Empty when
+// a run can go: 本地 and 自动 need no keys.
+std::string MissingForOcrRun(const CaptureSettings& settings);
+
 // Reads the file at path; a missing or unreadable file gives six empty fields.
 CaptureSettings ReadCaptureSettings(std::string_view path);
 // Replaces the file at path; a failed write leaves the old file as it was.
 // False on failure.
 bool WriteCaptureSettings(std::string_view path, const CaptureSettings& settings);
+
+// 保存配置: writes the file at path, and says why it failed. When it fails,
+// the settings stay in effect for this process all the same, as the file
+// would have given them back (keys trimmed), until a save to the path
+// succeeds: the player goes on with what the window shows, and the file
+// keeps what it held.
+WriteOutcome SaveCaptureSettings(std::string_view path, const CaptureSettings& settings);
+// The settings a failed save left in effect for path in this process;
+// nothing once a save to it has succeeded, or before any failed.
+std::optional<CaptureSettings> UnsavedCaptureSettings(std::string_view path);
+// The settings the OCR runs use: the unsaved ones for path, else the file's.
+CaptureSettings CaptureSettingsInEffect(std::string_view path);
 
 // An edge text as a number: full-width forms folded to half width, leading
 // white space skipped, an optional sign, then decimal digits up to the first

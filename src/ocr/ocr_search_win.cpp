@@ -231,7 +231,7 @@ void OnUi(std::function<void()> call) {
 }  // namespace
 
 void FetchOcrToken(const OcrHost& host) {
-  const CaptureSettings settings = ReadCaptureSettings(PathIn(host.runDirectory, kCaptureSettingsFile));
+  const CaptureSettings settings = CaptureSettingsInEffect(PathIn(host.runDirectory, kCaptureSettingsFile));
   // 本地 sends nothing anywhere, not even for a token.
   if (!HasCloudKeys(settings) || RecognitionOf(settings) == Recognition::kLocal) return;
   const std::string apiBase = OcrServiceAddress(settings).value_or(host.apiBase);
@@ -248,13 +248,14 @@ void FetchOcrToken(const OcrHost& host) {
 }
 
 void RunOcrSearch(const OcrHost& host) {
-  const CaptureSettings settings = ReadCaptureSettings(PathIn(host.runDirectory, kCaptureSettingsFile));
+  // The file's, or what a save that failed left in effect for this process.
+  const CaptureSettings settings = CaptureSettingsInEffect(PathIn(host.runDirectory, kCaptureSettingsFile));
   const Recognition recognition = RecognitionOf(settings);
   const bool keys = HasCloudKeys(settings);
   // Only what no engine can do without: a rectangle, and for 云端 the keys.
-  if (!HasCaptureRectangle(settings) || (recognition == Recognition::kCloud && !keys)) {
+  if (std::string missing = MissingForOcrRun(settings); !missing.empty()) {
     // Windows are made on the UI thread.
-    OnUi([&host] { host.askForSettings(); });
+    OnUi([&host, missing = std::move(missing)] { host.askForSettings(missing); });
     return;
   }
   // Numbered only now: a press that just asks for the settings is no run,

@@ -31,8 +31,8 @@ struct OcrHost {
   OcrTokenStore& tokens;             // the service's token, kept between runs
   HttpSession& session;              // the connection to the service, kept between runs
   // The settings lack the rectangle, or 云端 its keys: open the configuration
-  // and say so.
-  std::function<void()> askForSettings;
+  // and say what is missing (MissingForOcrRun's text).
+  std::function<void(const std::string& missing)> askForSettings;
   // The run has begun: the picture is being read, and its outcome follows.
   std::function<void(std::uint64_t run)> showRunning;
   // The run's outcome, which the host shows unless a newer run has begun.

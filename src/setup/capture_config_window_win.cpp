@@ -3,6 +3,7 @@
 #include "capture/capture_settings.h"
 #include "capture/screen_capture_win.h"
 #include "capture/screenshot_file.h"
+#include "setup/region_geometry.h"
 #include "setup/region_selector_window_win.h"
 #include "toolkit/files.h"
 #include "toolkit/shell_win.h"
@@ -18,9 +19,12 @@ using ui::kLightGrey;
 using ui::kRed;
 constexpr ui::Font kLightFont = {.face = "微软雅黑 Light", .height = 12, .weight = 290};
 
-// What 保存配置 says.
+// What the status line says: 保存配置's outcome, and the overlay closed
+// without a frame.
 constexpr std::string_view kSaved = "已保存";
-constexpr std::string_view kSaveFailed = "保存失败";
+constexpr std::string_view kSavedBut = "已保存，但";
+constexpr std::string_view kUnsavedInEffect = "保存失败，本次运行仍按这些设置识别";
+constexpr std::string_view kRegionUnchanged = "未改动范围：要取用红框，请在框内双击";
 // The stored names 右边 and 底边 are older than what they hold.
 constexpr std::string_view kWidthTip = "右边：截图范围的宽度（像素）";
 constexpr std::string_view kHeightTip = "底边：截图范围的高度（像素）";
@@ -34,7 +38,7 @@ constexpr int kEdgeRow = 40;  // label, box and a pixel between rows
 
 // The window's height; it grows by the notice's when "jtpz.txt" names
 // another service or page.
-constexpr int kHeight = 413;
+constexpr int kHeight = 447;
 constexpr int kNoticeHeight = 48;
 
 ui::ControlLayout EdgeLabel(std::string_view name, int row, std::string_view text) {
@@ -54,8 +58,20 @@ ui::ControlLayout KeyBox(std::string_view name, int top) {
           .textColor = kLightGrey, .backColor = kGrey, .multiLine = true, .tabStop = true};
 }
 
+// The secret key's box leaves room for 显示 beside it, and masks the key.
+ui::ControlLayout SecretKeyBox(std::string_view name, int top) {
+  ui::ControlLayout box = KeyBox(name, top);
+  box.width = 124;
+  box.multiLine = false;
+  box.password = true;
+  return box;
+}
+
 // The engine choice stands in a row under the keys, a radio button each.
 constexpr int kRecognitionTop = 352;
+// Under it the status line, two lines high.
+constexpr int kStatusTop = kRecognitionTop + 28;
+constexpr int kStatusHeight = 34;
 
 ui::ControlLayout RecognitionButton(std::string_view name, int column, std::string_view text) {
   return {.name = name, .kind = Kind::RadioButton, .left = 78 + column * 58, .top = kRecognitionTop, .width = 54,
@@ -96,8 +112,6 @@ ui::WindowLayout CaptureConfigLayout() {
            .text = "保存配置", .tabStop = true},
           {.name = "透明标签_提示2", .kind = Kind::TransparentLabel, .left = 7, .top = 271, .width = 112, .height = 19,
            .text = "百度OCR API信息", .textColor = kGrey},
-          {.name = "透明标签_保存结果", .kind = Kind::TransparentLabel, .left = 124, .top = 272, .width = 76,
-           .height = 19},
           {.name = "透明标签_申请", .kind = Kind::TransparentLabel, .left = 203, .top = 272, .width = 56, .height = 19,
            .text = "点我申请", .font = {.height = 10, .underline = true}, .textColor = kBlue, .clickable = true},
           {.name = "透明标签_KEY", .kind = Kind::TransparentLabel, .left = 8, .top = 292, .width = 48, .height = 24,
@@ -105,15 +119,21 @@ ui::WindowLayout CaptureConfigLayout() {
           KeyBox("编辑框_APIKEY", 292),
           {.name = "透明标签_secret", .kind = Kind::TransparentLabel, .left = 6, .top = 322, .width = 71, .height = 24,
            .text = "SECRET_KEY", .font = kLightFont, .textColor = kGrey},
-          KeyBox("编辑框_SECRETKEY", 322),
+          SecretKeyBox("编辑框_SECRETKEY", 322),
+          {.name = "选择框_显示", .kind = Kind::CheckBox, .left = 206, .top = 322, .width = 48, .height = 24,
+           .text = "显示", .textColor = kBlack, .tabStop = true},
           {.name = "透明标签_识别方式", .kind = Kind::TransparentLabel, .left = 8, .top = kRecognitionTop + 4,
            .width = 66, .height = 19, .text = "识别方式", .textColor = kBlack},
           RecognitionButton("单选框_自动", 0, "自动"),
           RecognitionButton("单选框_本地", 1, "本地"),
           RecognitionButton("单选框_云端", 2, "云端"),
+          // 已保存, why not, what the saved settings still lack, or that the
+          // overlay closed leaving the rectangle as it was.
+          {.name = "透明标签_保存结果", .kind = Kind::TransparentLabel, .left = 6, .top = kStatusTop, .width = 246,
+           .height = kStatusHeight},
           // Another OCR service or announcement page named by the file: a
           // shared file cannot send the keys elsewhere unseen.
-          {.name = "透明标签_地址", .kind = Kind::TransparentLabel, .left = 6, .top = kRecognitionTop + 28,
+          {.name = "透明标签_地址", .kind = Kind::TransparentLabel, .left = 6, .top = kStatusTop + kStatusHeight,
            .width = 246, .height = kNoticeHeight, .font = {.height = 10}, .textColor = kRed},
       }};
 }
@@ -162,15 +182,16 @@ CaptureConfigWindow::CaptureConfigWindow(const std::string& runDirectory)
   };
   window_["按钮_保存配置"].onClicked = [this] { Save(); };
   // Once the keys change, what was saved is no longer what shows.
-  apiKeyBox_.onTextChanged = [this] { saveResult_.SetText({}); };
-  secretKeyBox_.onTextChanged = [this] { saveResult_.SetText({}); };
+  apiKeyBox_.onTextChanged = [this] { ShowStatus({}); };
+  secretKeyBox_.onTextChanged = [this] { ShowStatus({}); };
+  showSecretKey_.onClicked = [this] { secretKeyBox_.SetMasked(!showSecretKey_.Checked()); };
   window_["按钮_测试截图"].onClicked = [this] { TestCapture(); };
   window_["按钮_选取范围"].onClicked = [this] { selector_->Open(); };
   window_["透明标签_申请"].onLeftButtonDown = [this] { openUrl(kOcrProductPage); };
   for (const auto& [button, recognition] : recognitionButtons_) {
     button.onClicked = [this, recognition] {
       ShowRecognition(recognition);
-      saveResult_.SetText({});
+      ShowStatus({});
     };
   }
 }
@@ -178,9 +199,13 @@ CaptureConfigWindow::CaptureConfigWindow(const std::string& runDirectory)
 CaptureConfigWindow::~CaptureConfigWindow() = default;
 
 void CaptureConfigWindow::OnCreated() {
-  read_ = ReadCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile));
+  // What the runs use: after a save that failed, what it meant to save.
+  const std::optional<CaptureSettings> unsaved = UnsavedCaptureSettings(SettingsPath());
+  read_ = unsaved ? *unsaved : ReadCaptureSettings(SettingsPath());
   apiKeyBox_.SetText(read_.apiKey);
   secretKeyBox_.SetText(read_.secretKey);
+  // A saved key is not left in sight; one still to be typed shows as typed.
+  ShowSecretKey(read_.secretKey.empty());
   edges_.Show(read_);
   const std::string addresses = AddressRecordsNotice(read_);
   window_["透明标签_地址"].SetText(addresses);
@@ -192,11 +217,32 @@ void CaptureConfigWindow::OnCreated() {
   recognitionButtons_[2].button.SetToolTip(kCloudTip);
   for (ui::Control* control : {&window_["透明标签_右边"], &edges_.width}) control->SetToolTip(kWidthTip);
   for (ui::Control* control : {&window_["透明标签_底边"], &edges_.height}) control->SetToolTip(kHeightTip);
+  // After the boxes, whose filling clears it.
+  if (unsaved) ShowStatus(kUnsavedInEffect, kRed);
+  PlaceBesideOwner();
+}
+
+std::string CaptureConfigWindow::SettingsPath() const { return PathIn(runDirectory_, kCaptureSettingsFile); }
+
+void CaptureConfigWindow::PlaceBesideOwner() {
+  HWND self = window_.hwnd();
+  HWND owner = GetWindow(self, GW_OWNER);
+  RECT ownerRect{}, ownRect{};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!owner || !GetWindowRect(owner, &ownerRect) || !GetWindowRect(self, &ownRect) ||
+      !GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return;  // no owner: where the system put it, the screen's middle
+  }
+  const auto rect = [](const RECT& r) { return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}; };
+  const Point at = PlaceBeside(rect(ownerRect), ownRect.right - ownRect.left, ownRect.bottom - ownRect.top,
+                               rect(monitor.rcWork));
+  SetWindowPos(self, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CaptureConfigWindow::SetEdges(const Rect& rectangle) {
   edges_.Show(rectangle);
-  saveResult_.SetText({});
+  ShowStatus({});
 }
 
 void CaptureConfigWindow::TakeMarkedFrame(const Rect& frame, std::string_view picture) {
@@ -207,6 +253,24 @@ void CaptureConfigWindow::TakeMarkedFrame(const Rect& frame, std::string_view pi
   window_.Show();
 }
 
+void CaptureConfigWindow::KeepEdges() {
+  // The boxes hold what they held: the player, who may have meant to take
+  // the frame, reads that nothing changed and how a frame is taken.
+  ShowStatus(kRegionUnchanged);
+  window_.Show();
+}
+
+void CaptureConfigWindow::ShowStatus(std::string_view text, COLORREF color, std::string_view toolTip) {
+  status_.SetTextColor(color);
+  status_.SetText(text);
+  status_.SetToolTip(toolTip);
+}
+
+void CaptureConfigWindow::ShowSecretKey(bool shown) {
+  secretKeyBox_.SetMasked(!shown);
+  showSecretKey_.SetChecked(shown);
+}
+
 void CaptureConfigWindow::Save() {
   CaptureSettings settings = read_;
   settings.apiKey = apiKeyBox_.Text();
@@ -215,11 +279,33 @@ void CaptureConfigWindow::Save() {
   // 自动 is what no record means: a file that never had one gains none.
   const Recognition chosen = ChosenRecognition();
   if (chosen != Recognition::kAuto || read_.recognition) settings.recognition = chosen;
-  // A failed write keeps the old file.
-  const bool saved = WriteCaptureSettings(PathIn(runDirectory_, kCaptureSettingsFile), settings);
-  saveResult_.SetTextColor(saved ? ui::kDefaultColor : kRed);
-  saveResult_.SetText(saved ? kSaved : kSaveFailed);
-  if (saved && onSaved) onSaved();
+  // A failed write keeps the old file, and these settings for this run.
+  const std::string path = SettingsPath();
+  const WriteOutcome outcome = SaveCaptureSettings(path, settings);
+  // Stored, in the file or for this run: the secret key goes out of sight.
+  if (!settings.secretKey.empty()) ShowSecretKey(false);
+  if (!outcome.written()) {
+    const std::string why = "截图配置未能保存到：\r\n" + path + "\r\n原因：" + WriteFailureText(outcome) +
+                            "。\r\n\r\n在关闭本工具之前，截图搜索仍按窗口中的设置进行；"
+                            "下次打开本工具时，用的仍是原来的设置。";
+    ShowStatus(kUnsavedInEffect, kRed, why);
+    ShowMessage(why);
+    return;
+  }
+  // Saved, but what a run would still ask for is said now, not at Home.
+  const CaptureSettings saved = ParseCaptureSettings(FormatCaptureSettings(settings));
+  std::string lacking;
+  if (!HasCaptureRectangle(saved)) lacking = "还没有选取截图范围";
+  if (RecognitionOf(saved) == Recognition::kCloud && !HasCloudKeys(saved)) {
+    if (!lacking.empty()) lacking.append("；");
+    lacking.append("云端识别还缺 ").append(MissingCloudKeys(saved));
+  }
+  if (lacking.empty()) {
+    ShowStatus(kSaved);
+  } else {
+    ShowStatus(std::string(kSavedBut).append(lacking), kRed);
+  }
+  if (onSaved) onSaved();
 }
 
 void CaptureConfigWindow::ShowRecognition(Recognition recognition) {

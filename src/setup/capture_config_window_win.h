@@ -1,7 +1,12 @@
 // 截图配置: the window where the user enters the two OCR keys, marks the
 // capture rectangle through the region selector, tries a capture, chooses the
-// engine that reads it (识别方式: 自动, 本地 or 云端) and saves "jtpz.txt". Its four edge boxes hold left, top, width and height in
-// physical screen pixels; the user cannot type into them.
+// engine that reads it (识别方式: 自动, 本地 or 云端) and saves "jtpz.txt". Its
+// four edge boxes hold left, top, width and height in physical screen pixels;
+// the user cannot type into them. It opens beside its owner, the main
+// window, never over it (PlaceBeside). The secret key shows masked once
+// saved, and as typed while 显示 is ticked. A save that fails says where and
+// why, and its settings serve this process's runs all the same
+// (SaveCaptureSettings).
 #pragma once
 
 #include <functional>
@@ -40,6 +45,9 @@ class CaptureConfigWindow {
   // The region selector's frame and the picture captured there: into the
   // edge boxes and the preview, and the window comes back to the front.
   void TakeMarkedFrame(const Rect& frame, std::string_view picture);
+  // The region selector closed without a frame: the edges stay, the status
+  // line says so, and the window comes back to the front.
+  void KeepEdges();
 
   // Opens an address in the browser; tests replace it.
   std::function<void(std::string_view url)> openUrl;
@@ -71,6 +79,14 @@ class CaptureConfigWindow {
   };
 
   void OnCreated();
+  std::string SettingsPath() const;
+  // Right or left of the owner, on its monitor (PlaceBeside); nowhere
+  // else without one.
+  void PlaceBesideOwner();
+  // The status line under 识别方式; its tool tip, when given, says more.
+  void ShowStatus(std::string_view text, COLORREF color = ui::kDefaultColor, std::string_view toolTip = {});
+  // The secret key as typed, 显示 ticked; or masked, 显示 not ticked.
+  void ShowSecretKey(bool shown);
   void Save();
   // Checks the choice's button alone.
   void ShowRecognition(Recognition recognition);
@@ -82,8 +98,9 @@ class CaptureConfigWindow {
   ui::Window window_;
   ui::Control& apiKeyBox_ = window_["编辑框_APIKEY"];
   ui::Control& secretKeyBox_ = window_["编辑框_SECRETKEY"];
+  ui::Control& showSecretKey_ = window_["选择框_显示"];
   ui::Control& pictureBox_ = window_["图片框1"];
-  ui::Control& saveResult_ = window_["透明标签_保存结果"];  // 已保存 or 保存失败
+  ui::Control& status_ = window_["透明标签_保存结果"];  // 已保存, 保存失败…, 未改动范围…
   EdgeBoxes edges_{window_["编辑框_左边"], window_["编辑框_顶边"], window_["编辑框_右边"], window_["编辑框_底边"]};
   const RecognitionButton recognitionButtons_[3] = {{window_["单选框_自动"], Recognition::kAuto},
                                                     {window_["单选框_本地"], Recognition::kLocal},

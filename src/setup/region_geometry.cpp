@@ -47,4 +47,16 @@ std::array<Point, kHandleCount> HandlePositions(Rect frame, int handleWidth, int
   return p;
 }
 
+Point PlaceBeside(Rect owner, int width, int height, Rect workArea) {
+  const int ownerRight = owner.left + owner.width;
+  const int workRight = workArea.left + workArea.width, workBottom = workArea.top + workArea.height;
+  const int roomRight = workRight - ownerRight, roomLeft = owner.left - workArea.left;
+  int left = ownerRight;
+  if (width > roomRight && (width <= roomLeft || roomLeft > roomRight)) left = owner.left - width;
+  // Kept on the monitor; its left and top edges win where it is too large.
+  left = std::max(workArea.left, std::min(left, workRight - width));
+  const int top = std::max(workArea.top, std::min(owner.top, workBottom - height));
+  return {left, top};
+}
+
 }  // namespace yz

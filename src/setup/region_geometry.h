@@ -1,5 +1,5 @@
 // The arithmetic of the region selector: the frame a drag marks and where
-// its eight handles sit.
+// its eight handles sit; and where 截图配置 opens beside the main window.
 #pragma once
 
 #include <array>
@@ -34,5 +34,15 @@ inline constexpr int kHandleCount = 8;
 // truncated toward zero. Only the right handle is centred on its edge: the
 // left, top and bottom ones sit half a handle higher or further left.
 std::array<Point, kHandleCount> HandlePositions(Rect frame, int handleWidth, int handleHeight);
+
+// Where a window of that outer size opens beside its owner, so that it
+// covers none of it (a Home run answers in the owner meanwhile): right of the
+// owner when it fits within the work area of the owner's monitor, else left
+// of it, else on the side with more room; its top with the owner's. Always
+// within the work area as far as the window fits there, so on a monitor too
+// narrow for either side it covers the least of the owner it can.
+// Screen pixels; a work area may start at negative coordinates (a monitor
+// left of or above the primary one).
+Point PlaceBeside(Rect owner, int width, int height, Rect workArea);
 
 }  // namespace yz

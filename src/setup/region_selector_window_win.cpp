@@ -81,8 +81,9 @@ RegionSelectorWindow::RegionSelectorWindow(CaptureConfigWindow& config, const st
   window_.onKeyDown = [this](UINT key) {
     if (key != VK_ESCAPE) return;
     window_.Destroy();
-    // Else the system hands the front to another window, the main window as a rule.
-    config_.window().Show();
+    // Said there, and the window brought back: else the system hands the
+    // front to another window, the main window as a rule.
+    config_.KeepEdges();
   };
   frame_.onLeftButtonDown = [this] { Track(kMoveFrame); };
   frame_.onDoubleClicked = [this] { TakeFrame(); };

@@ -25,6 +25,8 @@ void Control::Create() {
       windowClass = L"EDIT";
       exStyle = WS_EX_STATICEDGE;
       style |= layout_.multiLine ? (ES_MULTILINE | ES_AUTOVSCROLL) : ES_AUTOHSCROLL;
+      // The system masks only edit boxes of one line.
+      if (layout_.password && !layout_.multiLine) style |= ES_PASSWORD;
       if (!layout_.enabled || layout_.readOnly) {
         style |= ES_READONLY;
         subclass = true;
@@ -64,6 +66,8 @@ void Control::Create() {
   hwnd_ = CreateWindowExW(exStyle, windowClass, Wide(layout_.text).c_str(), style, 0, 0, 0, 0, window_.hwnd(),
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
   if (subclass) SetWindowSubclass(hwnd_, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  // Kept to mask again after showing: the box forgets its mark once shown.
+  if (style & ES_PASSWORD) passwordMark_ = static_cast<WPARAM>(Send(EM_GETPASSWORDCHAR));
   Place();
 }
 
@@ -271,6 +275,14 @@ void Control::MoveTo(int left, int top) {
   SetWindowPos(hwnd_, nullptr, window_.Scale(left), window_.Scale(top), 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
+
+void Control::SetMasked(bool masked) {
+  if (!passwordMark_) return;
+  Send(EM_SETPASSWORDCHAR, masked ? passwordMark_ : 0);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+bool Control::Masked() const { return passwordMark_ && Send(EM_GETPASSWORDCHAR) != 0; }
 
 bool Control::Checked() const { return Send(BM_GETCHECK) == BST_CHECKED; }
 void Control::SetChecked(bool checked) { Send(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED); }

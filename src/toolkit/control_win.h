@@ -57,6 +57,10 @@ struct ControlLayout {
   // copied (Ctrl+C, the right-click menu): it keeps its colours too.
   bool readOnly = false;
   bool multiLine = false;  // edit boxes: several lines, wrapped at words
+  // Edit boxes of one line: each character may be shown as the system's
+  // password mark instead (SetMasked); it starts masked. The text stays as
+  // typed, and cannot be copied out while masked.
+  bool password = false;
   bool tabStop = false;
   bool clickable = false;  // labels: raise onLeftButtonDown
   int maxLength = 0;       // edit boxes: most GBK bytes held, 0 for no limit
@@ -84,6 +88,9 @@ class Control {
   void SetTextColor(COLORREF color);
   // Inserts at the end and scrolls there, within the maximum length.
   void AppendText(std::string_view text);
+  // Password edit boxes: shows each character as the mark, or as typed.
+  void SetMasked(bool masked);
+  bool Masked() const;
   bool Checked() const;
   void SetChecked(bool checked);
   bool Visible() const;
@@ -133,6 +140,7 @@ class Control {
   UniqueBitmap picture_;
   SIZE pictureSize_{};
   std::string toolTip_;
+  WPARAM passwordMark_ = 0;  // the system's mark of a password edit box
 };
 
 // Whether a multi-line edit box shows a whole text without scrolling, asked

@@ -34,6 +34,25 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+WriteOutcome Failed(int error) {
+  const auto failure = [](int e) {
+    switch (e) {
+      case EACCES:
+      case EPERM: return WriteFailure::kDenied;
+      case ENOSPC:
+      case EDQUOT: return WriteFailure::kDiskFull;
+      case EROFS: return WriteFailure::kWriteProtected;
+      case ENOENT:
+      case ENOTDIR: return WriteFailure::kNoFolder;
+      case ETXTBSY:
+      case EBUSY: return WriteFailure::kInUse;
+      case EISDIR: return WriteFailure::kFolderInTheWay;
+      default: return WriteFailure::kOther;
+    }
+  };
+  return {.failure = failure(error), .systemError = static_cast<std::uint32_t>(error)};
+}
+
 }  // namespace
 
 std::string RunDirectory() {
@@ -59,20 +78,23 @@ FileContents ReadFileContents(std::string_view path) {
   return {.bytes = std::move(bytes), .failure = ReadFailure::kNone};
 }
 
-bool WriteWholeFile(std::string_view path, std::string_view bytes) {
+WriteOutcome WriteWholeFileSayingWhy(std::string_view path, std::string_view bytes) {
   const std::string native = NativePath(path);
-  if (native.empty()) return false;
+  if (native.empty()) return Failed(path.empty() ? ENOENT : EINVAL);
   std::string temp = native + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
+  if (fd < 0) return Failed(errno);
   ::fchmod(fd, 0644);
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), native.c_str()) != 0) {
+  int error = 0;
+  errno = 0;
+  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) error = errno ? errno : EIO;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error && std::rename(temp.c_str(), native.c_str()) != 0) error = errno;
+  if (error) {
     ::unlink(temp.c_str());
-    return false;
+    return Failed(error);
   }
-  return true;
+  return {};
 }
 
 }  // namespace yz

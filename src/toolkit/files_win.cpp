@@ -16,6 +16,29 @@ namespace {
 // The new contents of a file being replaced, beside it.
 constexpr wchar_t kPartSuffix[] = L".part";
 
+WriteOutcome WriteFailed(DWORD error) {
+  const auto failure = [](DWORD e) {
+    switch (e) {
+      case ERROR_ACCESS_DENIED:
+      case ERROR_NETWORK_ACCESS_DENIED:
+      case ERROR_PRIVILEGE_NOT_HELD:
+      case ERROR_UNABLE_TO_REMOVE_REPLACED:  // the old file, read-only or denied, stays
+        return WriteFailure::kDenied;
+      case ERROR_DISK_FULL:
+      case ERROR_HANDLE_DISK_FULL:
+      case ERROR_WRITE_PROTECT: return WriteFailure::kWriteProtected;
+      case ERROR_PATH_NOT_FOUND:
+      case ERROR_INVALID_DRIVE:
+      case ERROR_BAD_NETPATH: return WriteFailure::kNoFolder;
+      case ERROR_SHARING_VIOLATION:
+      case ERROR_LOCK_VIOLATION:
+      case ERROR_USER_MAPPED_FILE: return WriteFailure::kInUse;
+      default: return WriteFailure::kOther;
+    }
+  };
+  return {.failure = failure(error), .systemError = error};
+}
+
 }  // namespace
 
 std::string RunDirectory() {
@@ -102,48 +125,50 @@ FileContents ReadFileContents(std::string_view path) {
   return {.bytes = std::move(bytes), .failure = ReadFailure::kNone};
 }
 
-bool WriteWholeFile(std::string_view path, std::string_view bytes) {
+WriteOutcome WriteWholeFileSayingWhy(std::string_view path, std::string_view bytes) {
   const std::wstring wide = WidePath(path);
-  if (wide.empty()) return false;
+  if (wide.empty()) return WriteFailed(path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME);
   // A folder of the name is never replaced by the file (Wine's ReplaceFileW
   // would do it).
   if (const DWORD attributes = GetFileAttributesW(wide.c_str());
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return false;
+    return {.failure = WriteFailure::kFolderInTheWay, .systemError = 0};
   }
   const std::wstring temp = wide + kPartSuffix;
   {
     // No sharing: nobody reads a half-written file, and a second writer fails.
     UniqueFile file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < bytes.size();) {
+    if (!file) return WriteFailed(GetLastError());
+    DWORD error = ERROR_SUCCESS;
+    for (size_t done = 0; !error && done < bytes.size();) {
       DWORD n = 0;
       const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-      ok = WriteFile(file.get(), bytes.data() + done, chunk, &n, nullptr) && n > 0;
+      if (!WriteFile(file.get(), bytes.data() + done, chunk, &n, nullptr)) error = GetLastError();
+      if (!error && n == 0) error = ERROR_WRITE_FAULT;
       done += n;
     }
-    if (!ok || !FlushFileBuffers(file.get())) {
+    if (!error && !FlushFileBuffers(file.get())) error = GetLastError();
+    if (error) {
       file.reset();
       DeleteFileW(temp.c_str());
-      return false;
+      return WriteFailed(error);
     }
   }
   // The new contents take the old file's place in one step. ReplaceFileW
   // does so while others read the file (it is read with FILE_SHARE_DELETE),
   // where moving over it is refused.
-  if (ReplaceFileW(wide.c_str(), temp.c_str(), nullptr, 0, nullptr, nullptr)) return true;
-  const DWORD error = GetLastError();
+  if (ReplaceFileW(wide.c_str(), temp.c_str(), nullptr, 0, nullptr, nullptr)) return {};
+  DWORD error = GetLastError();
   // No file to replace yet; or the old one is gone and the new one could not
   // take its name: it is moved there.
-  if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
-       error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) &&
-      MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+      error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+    if (MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
+    error = GetLastError();
   }
   DeleteFileW(temp.c_str());
-  return false;
+  return WriteFailed(error);
 }
 
 std::optional<std::string> ReadOpenFile(void* file, std::uint64_t size) {

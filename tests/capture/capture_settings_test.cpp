@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "toolkit/files.h"
 
@@ -149,6 +150,42 @@ TEST(CaptureSettingsTest, ReadsWhatAFileHolds) {
   for (const Case& c : cases) EXPECT_EQ(ParseCaptureSettings(c.file), c.settings) << c.name;
 }
 
+// What Home says is missing: the rectangle, the keys 云端 lacks, or both;
+// nothing when a run can go (本地 and 自动 need no keys).
+TEST(CaptureSettingsTest, WhatAnOcrRunLacks) {
+  const CaptureSettings rectangle{.left = "1", .top = "2", .width = "30", .height = "40"};
+  const auto with = [&](CaptureSettings s, std::string apiKey, std::string secretKey, std::optional<Recognition> r) {
+    s.apiKey = std::move(apiKey);
+    s.secretKey = std::move(secretKey);
+    s.recognition = r;
+    return s;
+  };
+  struct Case {
+    const char* name;
+    CaptureSettings settings;
+    std::string keys, missing;
+  } cases[] = {
+      {"本地 with a rectangle", with(rectangle, "", "", Recognition::kLocal), "API Key 和 Secret Key", ""},
+      {"自动 with a rectangle", with(rectangle, "", "", std::nullopt), "API Key 和 Secret Key", ""},
+      {"云端 with both keys", with(rectangle, "ak", "sk", Recognition::kCloud), "", ""},
+      {"云端 without keys", with(rectangle, "", "", Recognition::kCloud), "API Key 和 Secret Key",
+       "云端识别需要 API Key 和 Secret Key，请在截图配置中填写，或把识别改为本地"},
+      {"云端 without the secret key", with(rectangle, "ak", "", Recognition::kCloud), "Secret Key",
+       "云端识别还缺 Secret Key，请在截图配置中填写，或把识别改为本地"},
+      {"云端 without the API key", with(rectangle, "", "sk", Recognition::kCloud), "API Key",
+       "云端识别还缺 API Key，请在截图配置中填写，或把识别改为本地"},
+      {"no rectangle", with({}, "ak", "sk", Recognition::kCloud), "", "请先配置截图范围"},
+      {"half a rectangle", with({.left = "1", .top = "2"}, "", "", std::nullopt), "API Key 和 Secret Key",
+       "请先配置截图范围"},
+      {"云端 with neither", with({}, "", "", Recognition::kCloud), "API Key 和 Secret Key",
+       "请先配置截图范围\r\n云端识别需要 API Key 和 Secret Key，请在截图配置中填写，或把识别改为本地"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MissingCloudKeys(c.settings), c.keys) << c.name;
+    EXPECT_EQ(MissingForOcrRun(c.settings), c.missing) << c.name;
+  }
+}
+
 class CaptureSettingsFileTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -176,6 +213,34 @@ TEST_F(CaptureSettingsFileTest, WritesAndReadsBack) {
   ASSERT_TRUE(WriteCaptureSettings(path_, settings));
   EXPECT_EQ(ReadWholeFile(path_), FormatCaptureSettings(settings));
   EXPECT_EQ(ReadCaptureSettings(path_), settings);
+}
+
+// A save that fails keeps what was saved in effect for this process, as the
+// file would give it back, until a save to the path succeeds; the file
+// keeps what it held all along.
+TEST_F(CaptureSettingsFileTest, AFailedSaveStaysInEffectUntilASaveSucceeds) {
+  const CaptureSettings old{.apiKey = "old", .left = "1"};
+  ASSERT_TRUE(WriteCaptureSettings(path_, old));
+  EXPECT_FALSE(UnsavedCaptureSettings(path_));
+  // A folder of the file's name cannot be written.
+  const std::string blocked = PathIn(dir_.string(), "blocked");
+  std::filesystem::create_directory(dir_ / "blocked");
+  const CaptureSettings typed{.apiKey = " ak ", .secretKey = "sk", .left = "5", .top = "6", .width = "70",
+                              .height = "80", .recognition = Recognition::kCloud};
+  const WriteOutcome failed = SaveCaptureSettings(blocked, typed);
+  EXPECT_EQ(failed.failure, WriteFailure::kFolderInTheWay);
+  CaptureSettings asRead = typed;
+  asRead.apiKey = "ak";
+  EXPECT_EQ(UnsavedCaptureSettings(blocked), asRead);
+  EXPECT_EQ(CaptureSettingsInEffect(blocked), asRead);
+  // Another path is not touched by it.
+  EXPECT_EQ(CaptureSettingsInEffect(path_), old);
+
+  std::filesystem::remove(dir_ / "blocked");
+  const CaptureSettings later{.left = "9"};
+  EXPECT_TRUE(SaveCaptureSettings(blocked, later).written());
+  EXPECT_FALSE(UnsavedCaptureSettings(blocked));
+  EXPECT_EQ(CaptureSettingsInEffect(blocked), later);
 }
 
 #ifdef _WIN32

@@ -423,6 +423,39 @@ TEST_F(OcrSearchTest, SavingKeysFetchesTheTokenAhead) {
   config.window().Destroy();
 }
 
+// A save that fails (a folder stands where the new contents go first)
+// leaves what it meant to save in effect for this process: the run reads
+// that rectangle with those keys, though the file holds neither. A save that
+// succeeds hands the runs back to the file.
+TEST_F(OcrSearchTest, AfterASaveThatFailsTheRunsUseWhatWasMeant) {
+  ASSERT_TRUE(WriteCaptureSettings(PathIn(folder_, kCaptureSettingsFile), {}));
+  const std::filesystem::path part(ToUtf16(PathIn(folder_, "jtpz.txt.part"), CodePage::kGbk));
+  std::filesystem::create_directory(part);
+  CaptureConfigWindow& config = window_.captureConfig();
+  config.Load();
+  config.SetEdges({kQuestion.left, kQuestion.top, kQuestion.right - kQuestion.left, kQuestion.bottom - kQuestion.top});
+  config["编辑框_APIKEY"].SetText("ak");
+  config["编辑框_SECRETKEY"].SetText("sk");
+  config["单选框_云端"].Send(BM_CLICK);
+  {
+    test::MessageBoxCloser closer;
+    config["按钮_保存配置"].Send(BM_CLICK);
+    EXPECT_TRUE(closer.Text().starts_with(L"截图配置未能保存到")) << closer.Text();
+  }
+  config.window().Destroy();
+  Press();
+  EXPECT_TRUE(Label().starts_with("用时:")) << Label();
+  EXPECT_EQ(RequestsTo(kWordsPath).size(), 1u);
+
+  std::filesystem::remove(part);
+  config.Load();
+  config["按钮_保存配置"].Send(BM_CLICK);
+  EXPECT_EQ(config["透明标签_保存结果"].Text(), "已保存");
+  EXPECT_FALSE(UnsavedCaptureSettings(PathIn(folder_, kCaptureSettingsFile)));
+  EXPECT_EQ(ReadCaptureSettings(PathIn(folder_, kCaptureSettingsFile)).apiKey, "ak");
+  config.window().Destroy();
+}
+
 TEST_F(OcrSearchTest, WhatFailsIsShown) {
   struct Case {
     const char* name;
@@ -485,25 +518,29 @@ TEST_F(OcrSearchTest, TheKeysGoOnlyToAnHttpsServiceTheFileNames) {
 }
 
 // The configuration opens only for what no engine can do without: the
-// rectangle, and for 云端 the keys.
+// rectangle, and for 云端 the keys; the message says which is missing.
 TEST_F(OcrSearchTest, MissingSettingsOpenTheConfiguration) {
   const struct Case {
     const char* what;
     CaptureSettings settings;  // written as they are
+    const wchar_t* message;
   } cases[] = {
       {"云端 without keys", {.left = "300", .top = "300", .width = "600", .height = "120",
-                            .recognition = Recognition::kCloud}},
+                            .recognition = Recognition::kCloud},
+       L"云端识别需要 API Key 和 Secret Key，请在截图配置中填写，或把识别改为本地"},
       {"云端 with one key", {.apiKey = "ak", .left = "300", .top = "300", .width = "600", .height = "120",
-                            .recognition = Recognition::kCloud}},
-      {"本地 without a rectangle", {.recognition = Recognition::kLocal}},
-      {"自动 with keys, half a rectangle", {.apiKey = "ak", .secretKey = "sk", .left = "300", .top = "300"}},
-      {"no record, no keys, no rectangle", {}},
+                            .recognition = Recognition::kCloud},
+       L"云端识别还缺 Secret Key，请在截图配置中填写，或把识别改为本地"},
+      {"本地 without a rectangle", {.recognition = Recognition::kLocal}, L"请先配置截图范围"},
+      {"自动 with keys, half a rectangle", {.apiKey = "ak", .secretKey = "sk", .left = "300", .top = "300"},
+       L"请先配置截图范围"},
+      {"no record, no keys, no rectangle", {}, L"请先配置截图范围"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(WriteCaptureSettings(PathIn(folder_, kCaptureSettingsFile), c.settings));
     test::MessageBoxCloser closer;
     window_["按钮_截图搜索"].Send(BM_CLICK);
-    EXPECT_EQ(closer.Text(), L"请先配置截图信息") << c.what;
+    EXPECT_EQ(closer.Text(), c.message) << c.what;
     EXPECT_TRUE(window_.captureConfig().window().Visible()) << c.what;
     EXPECT_EQ(Label(), "用时：") << c.what;
     EXPECT_EQ(state_.ocrRuns.load(), 0u) << c.what;
@@ -551,7 +588,7 @@ TEST_F(OcrSearchTest, APressWithoutKeysLeavesTheRunningRunItsOutcome) {
   {
     test::MessageBoxCloser closer;
     window_["标签1"].onFeedback();
-    EXPECT_EQ(closer.Text(), L"请先配置截图信息");
+    EXPECT_EQ(closer.Text(), L"云端识别需要 API Key 和 Secret Key，请在截图配置中填写，或把识别改为本地");
   }
   window_.captureConfig().window().Destroy();
   EXPECT_TRUE(WaitFor([&] { return SearchBox() == "A"; }, 20000));
@@ -569,7 +606,7 @@ TEST_F(OcrSearchTest, MissingKeysAskOnce) {
   {
     test::MessageBoxCloser closer;
     window_["标签1"].onFeedback();
-    EXPECT_EQ(closer.Text(), L"请先配置截图信息");
+    EXPECT_EQ(closer.Text(), L"云端识别需要 API Key 和 Secret Key，请在截图配置中填写，或把识别改为本地");
   }
   ui::PauseProcessingEvents(300);
   // Whatever was still waiting asks at most once more.

@@ -125,7 +125,7 @@ TEST_F(CaptureSetupTest, FillsTheBoxesFromTheFileAndSavesThemByteForByte) {
   RECT outer;
   GetWindowRect(config_.window().hwnd(), &outer);
   EXPECT_EQ(outer.right - outer.left, config_.window().Scale(258));
-  EXPECT_EQ(outer.bottom - outer.top, config_.window().Scale(413));
+  EXPECT_EQ(outer.bottom - outer.top, config_.window().Scale(447));
   wchar_t title[32] = {};
   GetWindowTextW(config_.window().hwnd(), title, 32);
   EXPECT_STREQ(title, L"截图配置");
@@ -153,18 +153,21 @@ TEST_F(CaptureSetupTest, TheEngineChoiceIsShownAndSaved) {
     }
     return which;
   };
+  // 云端 without keys is saved, and the status line says what it lacks.
+  constexpr const char* kNoKeys = "已保存，但云端识别还缺 API Key 和 Secret Key";
   struct Case {
     const char* record;   // in the file as read
     const char* shown;    // the button checked
     const char* clicked;  // then clicked, or none
     const char* saved;    // the record saved
+    const char* status;   // what the status line says then
   } cases[] = {
-      {"", "单选框_自动", nullptr, ""},
-      {"", "单选框_自动", "单选框_本地", "识别：本地*\r\n"},
-      {"识别：云端*\r\n", "单选框_云端", nullptr, "识别：云端*\r\n"},
-      {"识别：云端*\r\n", "单选框_云端", "单选框_自动", "识别：自动*\r\n"},
-      {"识别：本地*\r\n", "单选框_本地", "单选框_云端", "识别：云端*\r\n"},
-      {"识别：别的*\r\n", "单选框_自动", nullptr, "识别：自动*\r\n"},
+      {"", "单选框_自动", nullptr, "", "已保存"},
+      {"", "单选框_自动", "单选框_本地", "识别：本地*\r\n", "已保存"},
+      {"识别：云端*\r\n", "单选框_云端", nullptr, "识别：云端*\r\n", kNoKeys},
+      {"识别：云端*\r\n", "单选框_云端", "单选框_自动", "识别：自动*\r\n", "已保存"},
+      {"识别：本地*\r\n", "单选框_本地", "单选框_云端", "识别：云端*\r\n", kNoKeys},
+      {"识别：别的*\r\n", "单选框_自动", nullptr, "识别：自动*\r\n", "已保存"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(WriteWholeFile(SettingsPath(), edges + c.record));
@@ -175,7 +178,7 @@ TEST_F(CaptureSetupTest, TheEngineChoiceIsShownAndSaved) {
       EXPECT_EQ(checked(), c.clicked) << c.record;  // the one clicked alone
     }
     config_["按钮_保存配置"].Send(BM_CLICK);
-    EXPECT_EQ(Box("透明标签_保存结果"), "已保存");
+    EXPECT_EQ(Box("透明标签_保存结果"), c.status) << c.record;
     EXPECT_EQ(ReadWholeFile(SettingsPath()), edges + c.saved) << c.record;
     // Another choice clicked since: what shows is no longer what was saved.
     config_["单选框_本地"].Send(BM_CLICK);
@@ -184,29 +187,50 @@ TEST_F(CaptureSetupTest, TheEngineChoiceIsShownAndSaved) {
   }
 }
 
-// A file that cannot be written is reported, and nothing claims it was saved.
-TEST_F(CaptureSetupTest, ASaveThatFailsSaysSo) {
+// A file that cannot be written is reported with where and why, and nothing
+// claims it was saved; what the window holds serves this run's searches, and
+// shows when the window opens again, until a save succeeds.
+TEST_F(CaptureSetupTest, ASaveThatFailsSaysWhereAndWhy) {
   struct Case {
     const char* name;
-    std::wstring in;  // a folder standing where the file or its temporary file goes
+    std::wstring in;      // a folder standing where the file or its temporary file goes
+    const wchar_t* why;   // the reason the message gives
   } cases[] = {
-      {"a folder named like the file", L"jtpz.txt"},
-      {"a folder where its new contents are written first", L"jtpz.txt.part"},
+      {"a folder named like the file", L"jtpz.txt", L"那里有一个同名的文件夹"},
+      {"a folder where its new contents are written first", L"jtpz.txt.part", L"文件夹或文件只读，或没有写入权限"},
   };
+  const std::u16string path = ToUtf16(SettingsPath(), CodePage::kGbk);
+  const std::wstring widePath(path.begin(), path.end());
   for (const Case& c : cases) {
     const std::filesystem::path blocker = std::filesystem::path(ToUtf16(folder_, CodePage::kGbk)) / c.in;
     std::filesystem::create_directories(blocker);
     config_.Load();
-    config_["按钮_保存配置"].Send(BM_CLICK);
-    EXPECT_EQ(Box("透明标签_保存结果"), "保存失败") << c.name;
+    config_.SetEdges({10, 20, 300, 40});
+    config_["编辑框_APIKEY"].SetText("ak");
+    {
+      test::MessageBoxCloser closer;
+      config_["按钮_保存配置"].Send(BM_CLICK);
+      const std::wstring message = closer.Text();
+      EXPECT_TRUE(message.starts_with(L"截图配置未能保存到：\r\n" + widePath + L"\r\n原因：" + c.why)) << c.name;
+    }
+    EXPECT_EQ(Box("透明标签_保存结果"), "保存失败，本次运行仍按这些设置识别") << c.name;
     EXPECT_TRUE(std::filesystem::is_directory(blocker)) << c.name;
-    // Once the way is clear, the same click saves.
+    const CaptureSettings inEffect = CaptureSettingsInEffect(SettingsPath());
+    EXPECT_EQ(inEffect.width, "300") << c.name;
+    EXPECT_EQ(inEffect.apiKey, "ak") << c.name;
+    // Opened again, the window shows what the runs use, and that it is not saved.
+    config_.window().Destroy();
+    config_.Load();
+    EXPECT_EQ(Edges(), (std::vector<std::string>{"10", "20", "300", "40"})) << c.name;
+    EXPECT_EQ(Box("透明标签_保存结果"), "保存失败，本次运行仍按这些设置识别") << c.name;
+    // Once the way is clear, the same click saves, and the file serves again.
     std::filesystem::remove_all(blocker);
     config_["按钮_保存配置"].Send(BM_CLICK);
     EXPECT_EQ(Box("透明标签_保存结果"), "已保存") << c.name;
-    EXPECT_EQ(ReadWholeFile(SettingsPath()), "左边*\r\n顶边*\r\n右边*\r\n底边*\r\nAPK：*\r\nSK：*\r\n") << c.name;
+    EXPECT_EQ(ReadWholeFile(SettingsPath()), "左边10*\r\n顶边20*\r\n右边300*\r\n底边40*\r\nAPK：ak*\r\nSK：*\r\n") << c.name;
+    EXPECT_FALSE(UnsavedCaptureSettings(SettingsPath())) << c.name;
     config_.window().Destroy();
-    std::filesystem::remove(std::filesystem::path(ToUtf16(SettingsPath(), CodePage::kGbk)));
+    std::filesystem::remove(std::filesystem::path(path));
   }
 }
 
@@ -277,6 +301,8 @@ TEST_F(CaptureSetupTest, WithoutAFileEveryBoxIsEmptyAndSavingWritesEveryMarker) 
   for (const std::string& edge : Edges()) EXPECT_EQ(edge, "");
   config_["按钮_保存配置"].Send(BM_CLICK);
   EXPECT_EQ(ReadWholeFile(SettingsPath()), "左边*\r\n顶边*\r\n右边*\r\n底边*\r\nAPK：*\r\nSK：*\r\n");
+  // Saved, and what Home would still ask for is said now.
+  EXPECT_EQ(Box("透明标签_保存结果"), "已保存，但还没有选取截图范围");
 }
 
 TEST_F(CaptureSetupTest, TestCaptureAsksForARectangleFirst) {
@@ -483,13 +509,18 @@ TEST_F(CaptureSetupTest, DoubleClickingTheFrameCapturesWhatLiesBeneath) {
   EXPECT_EQ(Edges(), (std::vector<std::string>{"-50", "50", "200", "150"}));
 }
 
+// Escape leaves the rectangle as it was, and the status line says so and
+// how a frame is taken.
 TEST_F(CaptureSetupTest, EscapeDestroysTheOverlayAndItStartsAfresh) {
   config_.Load();
+  config_.SetEdges({1, 2, 30, 40});
   OpenSelector();
   Drag({100, 50}, {300, 200});
   ASSERT_TRUE(FrameBecomes(Rect{100, 50, 200, 150}));
   Xdotool(L"key Escape");
   ASSERT_TRUE(WaitFor([&] { return !Selector().window().Loaded(); }));
+  EXPECT_EQ(Edges(), (std::vector<std::string>{"1", "2", "30", "40"}));
+  EXPECT_EQ(Box("透明标签_保存结果"), "未改动范围：要取用红框，请在框内双击");
   OpenSelector();
   EXPECT_FALSE(Selector()["外形框1"].Visible());
   EXPECT_TRUE(FrameBecomes(Rect{80, 40, 192, 136}));
@@ -541,6 +572,77 @@ TEST_F(CaptureSetupTest, TheConfigurationComesBackInFrontWhenTheOverlayCloses) {
   ui::PauseProcessingEvents(300);
   EXPECT_EQ(GetForegroundWindow(), config);
   EXPECT_TRUE(Above(config, main.hwnd()));
+}
+
+// 截图配置 opens beside the main window, on the side with room on its
+// monitor, so that a Home run answers in sight; in front of it as ever.
+TEST_F(CaptureSetupTest, TheConfigurationOpensBesideItsOwner) {
+  StandInMainWindow main;
+  const LONG screen = GetSystemMetrics(SM_CXSCREEN);
+  struct Case {
+    const char* name;
+    LONG ownerLeft;
+    bool right;  // opens on the owner's right
+  } cases[] = {
+      {"near the left edge", 20, true},
+      {"near the right edge", screen - 320, false},
+  };
+  for (const Case& c : cases) {
+    MoveWindow(main.hwnd(), c.ownerLeft, 200, 300, 400, TRUE);
+    config_.window().SetOwner(main.hwnd());
+    config_.Load();
+    RECT owner, config, overlap;
+    GetWindowRect(main.hwnd(), &owner);
+    GetWindowRect(config_.window().hwnd(), &config);
+    EXPECT_FALSE(IntersectRect(&overlap, &owner, &config))
+        << c.name << ": " << config.left << "," << config.top << " " << config.right << "," << config.bottom;
+    EXPECT_EQ(c.right ? config.left : config.right, c.right ? owner.right : owner.left) << c.name;
+    EXPECT_GE(config.left, 0) << c.name;
+    EXPECT_LE(config.right, screen) << c.name;
+    EXPECT_TRUE(Above(config_.window().hwnd(), main.hwnd())) << c.name;
+    config_.window().Destroy();
+  }
+}
+
+// The secret key shows masked once saved, and when the window opens with one
+// saved: two keys of one length then look alike. 显示 shows it as typed.
+TEST_F(CaptureSetupTest, TheSecretKeyIsMaskedOnceSaved) {
+  ui::Control& key = config_["编辑框_SECRETKEY"];
+  ui::Control& show = config_["选择框_显示"];
+  const auto drawn = [&] {
+    RedrawWindow(key.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    ui::PauseProcessingEvents(100);
+    const RECT r = ScreenRect(key);
+    return CaptureScreenToBmp(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  };
+  config_.Load();
+  // None saved yet: what is typed shows.
+  EXPECT_FALSE(key.Masked());
+  EXPECT_TRUE(show.Checked());
+  key.SetText("sk-123");
+  const std::string typed = drawn();
+  config_["按钮_保存配置"].Send(BM_CLICK);
+  EXPECT_TRUE(key.Masked());
+  EXPECT_FALSE(show.Checked());
+  EXPECT_EQ(key.Text(), "sk-123");
+  const std::string masked = drawn();
+  EXPECT_NE(masked, typed);
+  key.SetText("QW#987");
+  EXPECT_EQ(drawn(), masked);
+  key.SetText("sk-123");
+  // 显示 shows it as typed, and hides it again.
+  show.Send(BM_CLICK);
+  EXPECT_FALSE(key.Masked());
+  EXPECT_EQ(drawn(), typed);
+  show.Send(BM_CLICK);
+  EXPECT_TRUE(key.Masked());
+  // Opened again with the key saved, it is masked from the start.
+  config_.window().Destroy();
+  config_.Load();
+  EXPECT_EQ(key.Text(), "sk-123");
+  EXPECT_TRUE(key.Masked());
+  EXPECT_FALSE(show.Checked());
+  EXPECT_EQ(ReadCaptureSettings(SettingsPath()).secretKey, "sk-123");
 }
 
 // The service reads no side under 15 pixels: such a frame is not taken, and

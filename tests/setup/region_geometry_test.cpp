@@ -1,4 +1,5 @@
-// The frame a drag marks on the region selector, and where its handles sit.
+// The frame a drag marks on the region selector, where its handles sit, and
+// where 截图配置 opens beside the main window.
 #include "setup/region_geometry.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,33 @@ TEST(HandlePositionsTest, TruncatesTowardZero) {
   // 0 + 0.5 - 8 = -7.5 becomes -7, not -8.
   EXPECT_EQ(HandlePositions({0, 0, 1, 1}, 8, 8)[static_cast<int>(Handle::kTop)], (Point{-7, -8}));
   EXPECT_EQ(HandlePositions({0, 0, 1, 1}, 8, 8)[static_cast<int>(Handle::kRight)], (Point{1, -3}));
+}
+
+// 截图配置 (258 x 413) opens beside the main window (243 x 398) on the side
+// with room, never over it, and on the owner's monitor.
+TEST(PlaceBesideTest, Table) {
+  constexpr Rect kScreen{0, 0, 1280, 760};  // a work area above a 40-pixel task bar
+  struct Case {
+    const char* name;
+    Rect owner, workArea;
+    Point at;
+  } cases[] = {
+      {"near the left edge: right of it", {10, 100, 243, 398}, kScreen, {253, 100}},
+      {"in the middle: right of it", {500, 200, 243, 398}, kScreen, {743, 200}},
+      {"right fits to the pixel", {779, 100, 243, 398}, kScreen, {1022, 100}},
+      {"near the right edge: left of it", {1000, 100, 243, 398}, kScreen, {742, 100}},
+      {"at the right edge, partly off it: left of it", {1150, 100, 243, 398}, kScreen, {892, 100}},
+      {"low on the screen: raised to the work area's foot", {10, 600, 243, 398}, kScreen, {253, 347}},
+      {"above the screen: lowered onto it", {10, -50, 243, 398}, kScreen, {253, 0}},
+      {"too narrow for either side: the roomier, kept on the monitor", {200, 0, 243, 398}, {0, 0, 700, 600},
+       {442, 0}},
+      {"too narrow, more room on the left", {250, 0, 243, 398}, {0, 0, 700, 600}, {0, 0}},
+      {"a second monitor at negative coordinates", {-1900, 100, 243, 398}, {-1920, 0, 1920, 1040}, {-1657, 100}},
+      {"its right edge: left of the owner, on that monitor", {-250, 100, 243, 398}, {-1920, 0, 1920, 1040},
+       {-508, 100}},
+      {"a monitor above the primary one", {100, -900, 243, 398}, {0, -1080, 1920, 1040}, {343, -900}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlaceBeside(c.owner, 258, 413, c.workArea), c.at) << c.name;
 }
 
 }  // namespace

@@ -111,6 +111,29 @@ TEST_F(FilesTest, MissingFilesAndFolders) {
   EXPECT_TRUE(fs::is_directory(NativePath(dir_ + "\\jtpz.txt\\里面")));
 }
 
+// A write that fails says why, as a player reads it.
+TEST_F(FilesTest, WritingSaysWhyNot) {
+  fs::create_directories(NativePath(dir_ + "\\jtpz.txt"));
+  struct Case {
+    std::string path;
+    WriteFailure failure;
+    std::string text;
+  } cases[] = {
+      {dir_ + "\\新.txt", WriteFailure::kNone, ""},
+      {dir_ + "\\没有\\jtpz.txt", WriteFailure::kNoFolder, "文件夹不存在"},
+      {dir_ + "\\jtpz.txt", WriteFailure::kFolderInTheWay, "那里有一个同名的文件夹"},
+  };
+  for (const Case& c : cases) {
+    const WriteOutcome outcome = WriteWholeFileSayingWhy(c.path, "x");
+    EXPECT_EQ(outcome.failure, c.failure) << c.path << ": system error " << outcome.systemError;
+    EXPECT_EQ(WriteFailureText(outcome), c.text) << c.path;
+  }
+  EXPECT_EQ(ReadWholeFile(dir_ + "\\新.txt"), "x");
+  // What the system alone can say comes with its code.
+  EXPECT_EQ(WriteFailureText({.failure = WriteFailure::kDiskFull, .systemError = 112}), "磁盘已满");
+  EXPECT_EQ(WriteFailureText({.failure = WriteFailure::kOther, .systemError = 1117}), "无法写入文件（系统错误 1117）");
+}
+
 // A file that is not there is told apart from one that is there but cannot
 // be read, and an empty file from both.
 TEST_F(FilesTest, ReadingSaysWhyNot) {
