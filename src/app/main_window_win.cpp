@@ -155,6 +155,8 @@ MainWindow::MainWindow(AppState& state)
 }
 
 void MainWindow::OnCreated() {
+  // A window made anew shows no progress row, whatever its last life did.
+  showingProgress_ = false;
   window_.SetMinimumSize(kWidth, kHeight);
   window_.SetHeight(kHeight);
   PutBackRemembered();

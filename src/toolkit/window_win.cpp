@@ -355,7 +355,12 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         const SIZE now = Outer(width_, height_);
         if (now.cx != r.right - r.left) width_ = Unscale(r.right - r.left - frame_.cx);
         if (now.cy != r.bottom - r.top) height_ = Unscale(r.bottom - r.top - frame_.cy);
-        if (onResized) onResized();
+        if (onResized) {
+          onResized();
+          // The controls moved into what the larger window uncovered are
+          // drawn there anew, over the ground the window drew first.
+          RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        }
       }
       break;
     case WM_EXITSIZEMOVE:

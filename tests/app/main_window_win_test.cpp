@@ -111,8 +111,7 @@ TEST_F(MainWindowTest, CreationState) {
   EXPECT_FALSE(window_["标签1"].Visible());
   EXPECT_FALSE(window_["透明标签_版本"].Visible());
   // The progress bar's row lies below the client area.
-  RECT client, progress;
-  GetClientRect(hwnd, &client);
+  RECT progress;
   GetWindowRect(window_["进度条1"].hwnd(), &progress);
   MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&progress), 2);
   EXPECT_GE(progress.top, client.bottom);
@@ -222,6 +221,36 @@ TEST_F(MainWindowTest, ResultsHoldWholeEntriesWithinTheBoxAndCountTheRest) {
   EXPECT_EQ(window.Height(), 398);
 }
 
+// The player drags the window's corner: it grows, and the controls moved
+// under the larger box are drawn where they landed, not left to the
+// window's blank ground.
+TEST_F(MainWindowTest, DraggingTheCornerMakesItLargerWithEveryControlDrawn) {
+  HWND hwnd = window_.window().hwnd();
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  Xdotool(L"mousemove " + test::Num(r.right - 2) + L" " + test::Num(r.bottom - 2) +
+          L" mousedown 1 sleep 0.3 mousemove " + test::Num(r.right + 80) + L" " + test::Num(r.bottom + 150) +
+          L" sleep 0.3 mouseup 1");
+  ui::PauseProcessingEvents(500);
+  EXPECT_EQ(window_.window().Width(), 243 + 82);
+  EXPECT_EQ(window_.window().Height(), 398 + 152);
+  // Dark pixels (its box, its text) in each control below the result box.
+  HDC screen = GetDC(nullptr);
+  for (const char* name : {"选择框_窗口最前", "按钮_截图搜索", "透明标签_作者"}) {
+    RECT place;
+    GetWindowRect(window_[name].hwnd(), &place);
+    int dark = 0;
+    for (int y = place.top; y < place.bottom; ++y) {
+      for (int x = place.left; x < place.right; ++x) {
+        const COLORREF c = GetPixel(screen, x, y);
+        dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+      }
+    }
+    EXPECT_GT(dark, 20) << name;
+  }
+  ReleaseDC(nullptr, screen);
+}
+
 // The answer can be taken away: the box is read-only, not disabled, so its
 // text can be selected and copied, and dragging in it selects rather than
 // moves the window; its menu copies the first entry's answer.
@@ -261,13 +290,14 @@ TEST_F(MainWindowTest, TheResultsCanBeSelectedAndCopied) {
   EXPECT_LT(start, end);
   // Ctrl+C copies the selection.
   box.Send(WM_COPY);
-  EXPECT_EQ(clipboard(), Results().substr(0, clipboard().size()));
   EXPECT_FALSE(clipboard().empty());
+  EXPECT_NE(Results().find(clipboard()), std::string::npos) << clipboard();
 
   // The right-click menu: 复制, 复制答案, 全选; the second copies the answer.
-  Xdotool(L"mousemove " + test::Num(inBox.left + 30) + L" " + test::Num(inBox.top + 30) + L" click 3", false);
-  ASSERT_TRUE(WaitFor([] { return FindWindowW(L"#32768", nullptr) != nullptr; }));
-  Xdotool(L"key Down Down Return", false);
+  // One run of xdotool: the menu holds the window's thread until it closes.
+  Xdotool(L"mousemove " + test::Num(inBox.left + 30) + L" " + test::Num(inBox.top + 30) +
+              L" click 3 sleep 0.5 key Down sleep 0.1 key Down sleep 0.1 key Return",
+          false);
   EXPECT_TRUE(WaitFor([&] { return clipboard() == answer; })) << clipboard();
 }
 

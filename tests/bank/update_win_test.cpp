@@ -94,10 +94,14 @@ class UpdateTest : public test::ServerTest {
     for (const auto& request : server().Requests()) n += request.target == "/new.txt";
     return n;
   }
+  // The window's height as a window of the fixed frame with its client
+  // area would have it: the frame the player resizes it by comes on top.
   int Height() {
-    RECT r;
-    GetWindowRect(window_.window().hwnd(), &r);
-    return r.bottom - r.top;
+    HWND hwnd = window_.window().hwnd();
+    RECT client{}, frame{};
+    GetClientRect(hwnd, &client);
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE) & ~WS_THICKFRAME), FALSE, 0);
+    return client.bottom + (frame.bottom - frame.top);
   }
   int BarPosition() { return static_cast<int>(window_["进度条1"].Send(PBM_GETPOS)); }
   // Clicks the version label and waits for the download it starts, if any,
