@@ -399,7 +399,8 @@ void MainWindow::PutBackRemembered() {
     // work area smaller now.
     const RECT physical{window_.Scale(bounds.left), window_.Scale(bounds.top),
                         window_.Scale(bounds.left + bounds.width), window_.Scale(bounds.top + bounds.height)};
-    MONITORINFO monitor{.cbSize = sizeof(MONITORINFO)};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
     if (GetMonitorInfoW(MonitorFromRect(&physical, MONITOR_DEFAULTTONEAREST), &monitor)) {
       const RECT& work = monitor.rcWork;
       bounds = KeptWithin(bounds, {.left = window_.Unscale(work.left),
