@@ -285,7 +285,9 @@ TEST_F(OcrSearchTest, TokenReplies) {
       EXPECT_TRUE(words.empty()) << c.name;  // without a token nothing is sent
       EXPECT_FALSE(window_["透明标签_用时"].ToolTip().empty()) << c.name;
       // In Chinese, but for the service's own words of a refusal.
-      if (c.label != "密钥被拒") EXPECT_FALSE(test::HoldsLatinLetter(Tip())) << c.name << ": " << Tip();
+      if (c.label != "密钥被拒") {
+        EXPECT_FALSE(test::HoldsLatinLetter(Tip())) << c.name << ": " << Tip();
+      }
     }
   }
   // A token request that gets no reply at all.
@@ -339,7 +341,9 @@ TEST_F(OcrSearchTest, RecognitionReplies) {
       EXPECT_EQ(Label(), c.label) << c.name;
       EXPECT_FALSE(window_["透明标签_用时"].ToolTip().empty()) << c.name;
       // The tool's own words are Chinese; a service error keeps the service's.
-      if (c.label == "回复无效") EXPECT_FALSE(test::HoldsLatinLetter(Tip())) << c.name << ": " << Tip();
+      if (c.label == "回复无效") {
+        EXPECT_FALSE(test::HoldsLatinLetter(Tip())) << c.name << ": " << Tip();
+      }
     }
   }
   // The service's own words are in the tool tip.
