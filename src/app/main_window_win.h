@@ -63,8 +63,8 @@ class MainWindow {
   // The hot key's identifier, 0 when another program holds Home.
   int hotKey() const { return hotKey_; }
 
-  // The OCR search; the Home key runs it on the UI thread, the button on a
-  // worker. Tests replace it to see where it runs.
+  // The OCR search; Home and the button both run it on a worker, one Home
+  // run at a time. Tests replace it to see where it runs.
   std::function<void()> ocrSearch;
   // What closing does: pause 50 ms handling events, then end the process
   // whatever workers still run. Tests replace it.

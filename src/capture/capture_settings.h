@@ -1,6 +1,6 @@
 // The capture settings file "jtpz.txt" in the run directory: the two keys of
-// the OCR service and the screen rectangle to capture, six records of marker,
-// value, "*" and CR LF.
+// the OCR service, the screen rectangle to capture and the engine, records
+// of marker, value, "*" and CR LF.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +23,11 @@ inline constexpr std::int32_t kMinCaptureSide = 15;
 // nothing in the bank (and the keys are set).
 enum class Recognition { kAuto, kLocal, kCloud };
 
-// Six texts, each empty when the file or its record is missing. The edges
-// stay texts so that the configuration window shows back what the file holds;
-// width and height are stored under the markers "右边" and "底边".
+// The file's records: the keys and the rectangle's four edges, each empty
+// when the file or its record is missing, and the three stored only when set
+// (apiBase, announcementUrl, recognition). The edges stay texts so that the
+// configuration window shows back what the file holds; width and height are
+// stored under the markers "右边" and "底边".
 struct CaptureSettings {
   std::string apiKey = {};
   std::string secretKey = {};
