@@ -41,6 +41,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench_support.h"
 #include "bank/bank_file.h"
 #include "bank/lookalikes.h"
 #include "bank/near_match.h"
@@ -53,12 +54,11 @@
 #include "toolkit/files.h"
 #include "toolkit/text.h"
 
-#ifndef YZ_BENCH_DATA_DIR
-#define YZ_BENCH_DATA_DIR "build/bench-data"
-#endif
-
 namespace yz {
 namespace {
+
+// The helpers both benchmarks share.
+using namespace bench;
 
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
@@ -107,7 +107,7 @@ bool HasTarget(int kind) { return kind >= kOneMisread && kind <= kMiddleNumbered
 constexpr std::string_view kAnswerMark = "\xB4\xF0\xB0\xB8\xA3\xBA";
 
 std::string ShownUtf8(std::string_view gbk) {
-  std::string out = FromUtf16Lossy(ToUtf16Lossy(gbk, CodePage::kGbk), CodePage::kUtf8);
+  std::string out = Utf8Of(gbk);
   std::replace(out.begin(), out.end(), '\r', ' ');
   std::replace(out.begin(), out.end(), '\n', '/');
   return out;
@@ -115,23 +115,6 @@ std::string ShownUtf8(std::string_view gbk) {
 
 // ---------------------------------------------------------------------------
 // Lines of entries, as the game shows them.
-
-// The characters of a GBK text, each as its bytes.
-std::vector<std::string> Characters(std::string_view text) {
-  std::vector<std::string> out;
-  for (size_t k = 0; k < text.size();) {
-    const size_t n = IsLeadByte(text[k]) && k + 1 < text.size() ? 2 : 1;
-    out.emplace_back(text.substr(k, n));
-    k += n;
-  }
-  return out;
-}
-
-std::string Join(const std::vector<std::string>& characters, size_t from = 0, size_t to = SIZE_MAX) {
-  std::string out;
-  for (size_t k = from; k < std::min(to, characters.size()); ++k) out += characters[k];
-  return out;
-}
 
 // A double-byte character that is neither punctuation nor a full-width letter or digit.
 bool IsIdeograph(const std::string& c) { return c.size() == 2 && ComparableDoubleByteCount(c) == 1; }
@@ -384,51 +367,9 @@ std::optional<std::string> Corrupt(Kind kind, std::string_view text, QuizGenerat
 // ---------------------------------------------------------------------------
 // Drawing styles and the engine's readings.
 
-// How a game draws a question line: read_lines.py's fields but the line.
-std::string DrawStyle(QuizGenerator& random) {
-  static const char* const kFonts[] = {"WenQuanYi-Micro-Hei", "Noto-Sans-CJK-SC", "Noto-Sans-CJK-SC-Bold",
-                                       "Noto-Serif-CJK-SC", "Noto-Serif-CJK-SC-Bold"};
-  // Text and panel colours: dark on light, light on dark, coloured panels.
-  static const char* const kColours[][2] = {
-      {"#000000", "#ffffff"}, {"#3b2f1e", "#f3e9d2"}, {"#1a1a1a", "#d8e4ee"}, {"#ffffff", "#1d2b3a"},
-      {"#f0e6c8", "#2b2b2b"}, {"#e8e8e8", "#3a2a1a"}, {"#ffffff", "#9b2226"}, {"#ffe8a3", "#5a3a10"},
-      {"#ffffff", "#2e7d32"}, {"#fdf6e3", "#6a4c93"}, {"#0b2545", "#8ecae6"}, {"#ffd166", "#073b4c"}};
-  static const char* const kEffects[] = {"plain", "plain", "plain", "plain", "plain",
-                                         "plain", "blur",  "noise", "jpeg",  "jpeg"};
-  const auto& colours = kColours[random.Below(std::size(kColours))];
-  const std::string font = kFonts[random.Below(std::size(kFonts))];
-  const std::string size = std::to_string(12 + random.Below(9));
-  return font + "\t" + size + "\t" + colours[0] + "\t" + colours[1] + "\t" + kEffects[random.Below(std::size(kEffects))];
-}
-
-// Calls piece(std::string_view) for each piece of UTF-8 text between the
-// delimiter bytes. ForEachPiece walks GBK, which would step over a delimiter
-// that follows a byte it takes for a lead byte.
-template <typename F>
-void ForEachUtf8Piece(std::string_view text, char delimiter, F&& piece) {
-  for (size_t start = 0; start <= text.size();) {
-    const size_t end = std::min(text.find(delimiter, start), text.size());
-    if (end > start) piece(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
-std::string DataDir() {
-  const char* dir = std::getenv("YZ_BENCH_DATA");
-  return dir && *dir ? dir : YZ_BENCH_DATA_DIR;
-}
-
 // Every reading read_lines.py has made: style and UTF-8 line to reading.
 const std::unordered_map<std::string, std::string>& Readings() {
-  static const auto readings = [] {
-    std::unordered_map<std::string, std::string> map;
-    ForEachUtf8Piece(ReadWholeFile(DataDir() + "/ocr-readings.tsv"), '\n', [&](std::string_view row) {
-      const size_t tab = row.rfind('\t');
-      if (tab == std::string_view::npos || std::count(row.begin(), row.end(), '\t') != 6) return;
-      map[std::string(row.substr(0, tab))] = std::string(row.substr(tab + 1));
-    });
-    return map;
-  }();
+  static const auto readings = ReadReadings("ocr-readings.tsv");
   return readings;
 }
 
@@ -440,8 +381,7 @@ const EngineMisreadings& EngineErrors() {
     std::sort(readings.begin(), readings.end());
     for (const auto& [request, reading] : readings) {
       const std::string line = request.substr(request.rfind('\t') + 1);
-      counted.Count(ComparableUnits(FromUtf16Lossy(ToUtf16Lossy(line, CodePage::kUtf8), CodePage::kGbk)),
-                    ComparableUnits(FromUtf16Lossy(ToUtf16Lossy(reading, CodePage::kUtf8), CodePage::kGbk)));
+      counted.Count(ComparableUnits(GbkOf(line)), ComparableUnits(GbkOf(reading)));
     }
     return counted;
   }();
@@ -524,7 +464,7 @@ void AddQuery(Suite& suite, Query query) {
       ++suite.unread;
       return;
     }
-    query.text = FromUtf16Lossy(ToUtf16Lossy(reading->second, CodePage::kUtf8), CodePage::kGbk);
+    query.text = GbkOf(reading->second);
     query.readWrong = ComparableUnits(query.text) != ComparableUnits(query.clean);
   }
   query.cleanUnits = ComparableUnits(query.clean);
@@ -842,20 +782,6 @@ Suite GeneratedSuite() {
   return suite;
 }
 
-// Entries of a UTF-8 file in the bank's plain form, as GBK.
-std::vector<std::string> ReadUtf8Entries(const std::string& path, size_t& unconvertible) {
-  std::vector<std::string> entries;
-  ForEachUtf8Piece(ReadWholeFile(path), '#', [&](std::string_view entry) {
-    std::string gbk = Utf8ToGbk(entry);
-    if (gbk.empty() && !entry.empty()) {
-      ++unconvertible;
-      gbk = FromUtf16Lossy(ToUtf16Lossy(entry, CodePage::kUtf8), CodePage::kGbk);
-    }
-    entries.push_back(std::move(gbk));
-  });
-  return entries;
-}
-
 std::optional<Suite> RealTextSuite() {
   const std::string bankPath = DataDir() + "/poetry-bank.txt";
   const std::string absentPath = DataDir() + "/poetry-absent.txt";
@@ -868,8 +794,8 @@ std::optional<Suite> RealTextSuite() {
   Suite suite;
   suite.name = "real text";
   size_t unconvertible = 0;
-  suite.entries = ReadUtf8Entries(bankPath, unconvertible);
-  std::vector<std::string> absent = ReadUtf8Entries(absentPath, unconvertible);
+  suite.entries = ReadUtf8Entries(bankPath, &unconvertible);
+  std::vector<std::string> absent = ReadUtf8Entries(absentPath, &unconvertible);
   if (suite.entries.size() < kLargest || absent.empty()) {
     std::printf("\nnear_match_bench: %s holds %zu entries, fewer than %zu; real-text figures skipped\n",
                 bankPath.c_str(), suite.entries.size(), kLargest);
@@ -1616,7 +1542,7 @@ bool WriteTrainingRequests(const std::string& path, size_t count) {
   auto random = *QuizGenerator::FromWordList(kWordFrequencyList, kTrainingSeed);
   auto generated = *QuizGenerator::FromWordList(kWordFrequencyList, kTrainingSeed + 1);
   size_t unconvertible = 0;
-  const std::vector<std::string> poems = ReadUtf8Entries(DataDir() + "/poetry-absent.txt", unconvertible);
+  const std::vector<std::string> poems = ReadUtf8Entries(DataDir() + "/poetry-absent.txt", &unconvertible);
   std::set<std::string> requests;
   size_t poem = poems.size();
   for (size_t tries = 0; requests.size() < count && tries < 20 * count; ++tries) {

@@ -34,6 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench_support.h"
 #include "bank/comparable_form.h"
 #include "bank/near_match.h"
 #include "bank/question_bank.h"
@@ -45,12 +46,11 @@
 #include "toolkit/files.h"
 #include "toolkit/text.h"
 
-#ifndef YZ_BENCH_DATA_DIR
-#define YZ_BENCH_DATA_DIR "build/bench-data"
-#endif
-
 namespace yz {
 namespace {
+
+// The helpers both benchmarks share.
+using namespace bench;
 
 // The near-match benchmark's banks: the same seed, sizes and queried part.
 constexpr std::uint64_t kBankSeed = 20261201;
@@ -67,29 +67,6 @@ constexpr size_t kLeastQuestionCharacters = 6;
 constexpr size_t kMostAnswerCharacters = 16;
 
 constexpr std::string_view kAnswerMark = "答案";
-
-std::string Utf8Of(std::string_view gbk) { return FromUtf16Lossy(ToUtf16Lossy(gbk, CodePage::kGbk), CodePage::kUtf8); }
-std::string GbkOf(std::string_view utf8) { return FromUtf16Lossy(ToUtf16Lossy(utf8, CodePage::kUtf8), CodePage::kGbk); }
-
-// The characters of a GBK text, each as its bytes.
-std::vector<std::string> Characters(std::string_view text) {
-  std::vector<std::string> out;
-  for (size_t k = 0; k < text.size();) {
-    const size_t n = IsLeadByte(text[k]) && k + 1 < text.size() ? 2 : 1;
-    out.emplace_back(text.substr(k, n));
-    k += n;
-  }
-  return out;
-}
-
-std::string Join(const std::vector<std::string>& pieces, size_t from, size_t to, std::string_view between = {}) {
-  std::string out;
-  for (size_t k = from; k < std::min(to, pieces.size()); ++k) {
-    if (k > from) out += between;
-    out += pieces[k];
-  }
-  return out;
-}
 
 std::string_view Trimmed(std::string_view text) { return Trim(text, " \t\r\n", /*ideographicSpace=*/true); }
 
@@ -195,23 +172,6 @@ struct Question {
   std::vector<std::string> reading;  // the lines read, GBK
 };
 
-// How a game draws a panel: read_lines.py's fields but the text, chosen as
-// the near-match benchmark chooses them.
-std::string DrawStyle(QuizGenerator& random) {
-  static const char* const kFonts[] = {"WenQuanYi-Micro-Hei", "Noto-Sans-CJK-SC", "Noto-Sans-CJK-SC-Bold",
-                                       "Noto-Serif-CJK-SC", "Noto-Serif-CJK-SC-Bold"};
-  static const char* const kColours[][2] = {
-      {"#000000", "#ffffff"}, {"#3b2f1e", "#f3e9d2"}, {"#1a1a1a", "#d8e4ee"}, {"#ffffff", "#1d2b3a"},
-      {"#f0e6c8", "#2b2b2b"}, {"#e8e8e8", "#3a2a1a"}, {"#ffffff", "#9b2226"}, {"#ffe8a3", "#5a3a10"},
-      {"#ffffff", "#2e7d32"}, {"#fdf6e3", "#6a4c93"}, {"#0b2545", "#8ecae6"}, {"#ffd166", "#073b4c"}};
-  static const char* const kEffects[] = {"plain", "plain", "plain", "plain", "plain",
-                                         "plain", "blur",  "noise", "jpeg",  "jpeg"};
-  const auto& colours = kColours[random.Below(std::size(kColours))];
-  const std::string font = kFonts[random.Below(std::size(kFonts))];
-  const std::string size = std::to_string(12 + random.Below(9));
-  return font + "\t" + size + "\t" + colours[0] + "\t" + colours[1] + "\t" + kEffects[random.Below(std::size(kEffects))];
-}
-
 // The panel: a question number now and then, the question wrapped at the
 // panel's width, and the options under it.
 std::vector<std::string> Draw(Question& q, QuizGenerator& random) {
@@ -287,33 +247,9 @@ class AnswerPool {
   std::map<std::pair<bool, size_t>, std::vector<std::string>> byShape_;
 };
 
-std::string DataDir() {
-  const char* dir = std::getenv("YZ_BENCH_DATA");
-  return dir && *dir ? dir : YZ_BENCH_DATA_DIR;
-}
-
-// Calls piece(std::string_view) for each piece of UTF-8 text between the
-// delimiter bytes (ForEachPiece walks GBK).
-template <typename F>
-void ForEachUtf8Piece(std::string_view text, char delimiter, F&& piece) {
-  for (size_t start = 0; start <= text.size();) {
-    const size_t end = std::min(text.find(delimiter, start), text.size());
-    if (end > start) piece(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
 // Every block read_lines.py --block has read: request to reading.
 const std::unordered_map<std::string, std::string>& Readings() {
-  static const auto readings = [] {
-    std::unordered_map<std::string, std::string> map;
-    ForEachUtf8Piece(ReadWholeFile(DataDir() + "/ocr-block-readings.tsv"), '\n', [&](std::string_view row) {
-      const size_t tab = row.rfind('\t');
-      if (tab == std::string_view::npos || std::count(row.begin(), row.end(), '\t') != 6) return;
-      map[std::string(row.substr(0, tab))] = std::string(row.substr(tab + 1));
-    });
-    return map;
-  }();
+  static const auto readings = ReadReadings("ocr-block-readings.tsv");
   return readings;
 }
 
@@ -432,13 +368,6 @@ std::optional<Asked> AskAbout(std::string_view poem, QuizGenerator& random) {
   asked.question = "“" + halves[k] + "”的下一句是什么？";
   asked.answer = halves[k + 1];
   return asked;
-}
-
-// Entries of a UTF-8 file in the bank's plain form, as GBK.
-std::vector<std::string> ReadUtf8Entries(const std::string& path) {
-  std::vector<std::string> entries;
-  ForEachUtf8Piece(ReadWholeFile(path), '#', [&](std::string_view entry) { entries.push_back(GbkOf(entry)); });
-  return entries;
 }
 
 std::vector<Suite>& Suites() {

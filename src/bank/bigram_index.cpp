@@ -41,6 +41,32 @@ size_t BigramIndex::Bucket(ComparableUnit first, ComparableUnit second) const {
   return (key * 0x9E3779B1u) >> (32 - bucketBits_);  // Fibonacci hashing: the top bits mix every key bit
 }
 
+// The index is built in two passes over the entries: the first counts each
+// bucket's entries and the bytes of their gaps, the second writes the
+// postings in place. A bucket counts an entry once, by remembering the last
+// entry it counted; entries come in order, so each bucket's postings do too.
+// What the passes keep for a bucket lies side by side: each bigram touches
+// one place in memory.
+//
+// The entries go in parts of consecutive entries, each counted and written
+// on a thread of its own with tallies of its own: the bank's load ends that
+// much sooner on a machine with cores to spare. A part's postings follow
+// those of the parts before it in each bucket; the first one is the
+// difference from the last of those.
+struct BigramIndex::Tally {
+  std::uint32_t last = kNone;   // the last entry counted
+  std::uint32_t count = 0;      // entries holding the bucket
+  std::uint32_t bytes = 0;      // their gaps' bytes but the first's; in the second pass, where the next one goes
+  std::uint32_t first = kNone;  // the first entry counted
+};
+
+struct BigramIndex::Part {
+  size_t from = 0, to = 0;  // its entries
+  std::vector<Tally> tallies;
+  std::vector<std::uint32_t> characterHolding;
+  double units = 0;
+};
+
 BigramIndex::BigramIndex(const BankSnapshot& bank, size_t parts) {
   const size_t n = bank.size();
   entries_ = n;
@@ -48,33 +74,7 @@ BigramIndex::BigramIndex(const BankSnapshot& bank, size_t parts) {
   // starts cost a few bytes an entry.
   bucketBits_ = 10;
   while ((size_t{1} << bucketBits_) < 2 * n && bucketBits_ < 30) ++bucketBits_;
-  const size_t buckets = size_t{1} << bucketBits_;
   entryUnits_.resize(n);
-
-  // Two passes over the entries: the first counts each bucket's entries and
-  // the bytes of their gaps, the second writes the postings in place. A
-  // bucket counts an entry once, by remembering the last entry it counted;
-  // entries come in order, so each bucket's postings do too. What the passes
-  // keep for a bucket lies side by side: each bigram touches one place in
-  // memory.
-  //
-  // The entries go in parts of consecutive entries, each counted and written
-  // on a thread of its own with tallies of its own: the bank's load ends
-  // that much sooner on a machine with cores to spare. A part's postings
-  // follow those of the parts before it in each bucket; the first one is the
-  // difference from the last of those.
-  struct Tally {
-    std::uint32_t last = kNone;   // the last entry counted
-    std::uint32_t count = 0;      // entries holding the bucket
-    std::uint32_t bytes = 0;      // their gaps' bytes but the first's; in the second pass, where the next one goes
-    std::uint32_t first = kNone;  // the first entry counted
-  };
-  struct Part {
-    size_t from = 0, to = 0;  // its entries
-    std::vector<Tally> tallies;
-    std::vector<std::uint32_t> characterHolding;
-    double units = 0;
-  };
   // Parts of at least 16,384 entries: a thread costs more than a smaller one.
   if (parts == 0) parts = SideBySideParts(n, 16384, kMostIndexParts);
   parts = std::clamp<size_t>(parts, 1, std::max<size_t>(n, 1));
@@ -83,77 +83,71 @@ BigramIndex::BigramIndex(const BankSnapshot& bank, size_t parts) {
     split[p].from = n * p / parts;
     split[p].to = n * (p + 1) / parts;
   }
-  // Calls bucket for each bigram of the entry, and unit for each unit when given.
-  const auto forEachBigram = [&](size_t e, auto&& bucket, auto&& unit) {
-    bool first = true;
-    ComparableUnit before = 0;
-    std::uint32_t units = 0;
-    ForEachComparableUnit(bank.HalfWidthEntry(e), [&](ComparableUnit u) {
-      ++units;
-      unit(u);
-      if (!first) bucket(static_cast<std::uint32_t>(Bucket(before, u)));
-      first = false;
-      before = u;
-    });
-    return units;
-  };
-  const auto count = [&](Part& part) {
-    part.tallies.resize(buckets);
-    part.characterHolding.resize(characterHolding_.size());
-    std::vector<std::uint32_t> lastCharacter(characterHolding_.size(), kNone);
-    for (size_t e = part.from; e < part.to; ++e) {
-      const auto entry = static_cast<std::uint32_t>(e);
-      const std::uint32_t units = forEachBigram(
-          e,
-          [&](std::uint32_t b) {
-            Tally& t = part.tallies[b];
-            if (t.last == entry) return;
-            if (t.last == kNone) {
-              t.first = entry;
-            } else {
-              t.bytes += static_cast<std::uint32_t>(VarintSize(entry - t.last));
-            }
-            t.last = entry;
-            ++t.count;
-          },
-          [&](ComparableUnit u) {
-            if (lastCharacter[u] == entry) return;
-            lastCharacter[u] = entry;
-            ++part.characterHolding[u];
-          });
-      entryUnits_[e] = static_cast<std::uint16_t>(std::min<std::uint32_t>(units, UINT16_MAX));
-      part.units += units;
-    }
-  };
-  const auto write = [&](Part& part) {
-    for (size_t e = part.from; e < part.to; ++e) {
-      const auto entry = static_cast<std::uint32_t>(e);
-      forEachBigram(
-          e,
-          [&](std::uint32_t b) {
-            Tally& t = part.tallies[b];
-            if (t.last == entry) return;
-            std::uint8_t* at = postings_.data() + t.bytes;
-            WriteVarint(at, t.last == kNone ? entry : entry - t.last);
-            t.bytes = static_cast<std::uint32_t>(at - postings_.data());
-            t.last = entry;
-          },
-          [](ComparableUnit) {});
-    }
-  };
-  SideBySide(parts, [&](size_t p) { count(split[p]); });
+  SideBySide(parts, [&](size_t p) { CountPart(bank, split[p]); });
+  AddUpCharacters(split);
+  LayOutBuckets(split);
+  SideBySide(parts, [&](size_t p) { WritePart(bank, split[p]); });
+}
 
+template <typename OnBucket, typename OnUnit>
+std::uint32_t BigramIndex::ForEachBigram(const BankSnapshot& bank, size_t e, OnBucket&& bucket, OnUnit&& unit) const {
+  bool first = true;
+  ComparableUnit before = 0;
+  std::uint32_t units = 0;
+  ForEachComparableUnit(bank.HalfWidthEntry(e), [&](ComparableUnit u) {
+    ++units;
+    unit(u);
+    if (!first) bucket(static_cast<std::uint32_t>(Bucket(before, u)));
+    first = false;
+    before = u;
+  });
+  return units;
+}
+
+void BigramIndex::CountPart(const BankSnapshot& bank, Part& part) {
+  part.tallies.resize(size_t{1} << bucketBits_);
+  part.characterHolding.resize(characterHolding_.size());
+  std::vector<std::uint32_t> lastCharacter(characterHolding_.size(), kNone);
+  for (size_t e = part.from; e < part.to; ++e) {
+    const auto entry = static_cast<std::uint32_t>(e);
+    const std::uint32_t units = ForEachBigram(
+        bank, e,
+        [&](std::uint32_t b) {
+          Tally& t = part.tallies[b];
+          if (t.last == entry) return;
+          if (t.last == kNone) {
+            t.first = entry;
+          } else {
+            t.bytes += static_cast<std::uint32_t>(VarintSize(entry - t.last));
+          }
+          t.last = entry;
+          ++t.count;
+        },
+        [&](ComparableUnit u) {
+          if (lastCharacter[u] == entry) return;
+          lastCharacter[u] = entry;
+          ++part.characterHolding[u];
+        });
+    entryUnits_[e] = static_cast<std::uint16_t>(std::min<std::uint32_t>(units, UINT16_MAX));
+    part.units += units;
+  }
+}
+
+void BigramIndex::AddUpCharacters(const std::vector<Part>& split) {
   double totalUnits = 0;
   for (const Part& part : split) {
     totalUnits += part.units;
     for (size_t u = 0; u < characterHolding_.size(); ++u) characterHolding_[u] += part.characterHolding[u];
   }
-  averageUnits_ = n ? std::max(1.0, totalUnits / static_cast<double>(n)) : 1.0;
+  averageUnits_ = entries_ ? std::max(1.0, totalUnits / static_cast<double>(entries_)) : 1.0;
   characterTotal_ = std::accumulate(characterHolding_.begin(), characterHolding_.end(), 0.0);
+}
 
-  // A bucket's postings are its count, then each entry less the one before.
-  // Each part's tally turns into where its first posting goes and the entry
-  // before it.
+// A bucket's postings are its count, then each entry less the one before.
+// Each part's tally turns into where its first posting goes and the entry
+// before it.
+void BigramIndex::LayOutBuckets(std::vector<Part>& split) {
+  const size_t buckets = size_t{1} << bucketBits_;
   bucketStart_.resize(buckets + 1);
   size_t size = 0;
   for (size_t b = 0; b < buckets; ++b) {
@@ -182,7 +176,23 @@ BigramIndex::BigramIndex(const BankSnapshot& bank, size_t parts) {
     std::uint8_t* at = postings_.data() + bucketStart_[b];
     WriteVarint(at, entries);
   }
-  SideBySide(parts, [&](size_t p) { write(split[p]); });
+}
+
+void BigramIndex::WritePart(const BankSnapshot& bank, Part& part) {
+  for (size_t e = part.from; e < part.to; ++e) {
+    const auto entry = static_cast<std::uint32_t>(e);
+    ForEachBigram(
+        bank, e,
+        [&](std::uint32_t b) {
+          Tally& t = part.tallies[b];
+          if (t.last == entry) return;
+          std::uint8_t* at = postings_.data() + t.bytes;
+          WriteVarint(at, t.last == kNone ? entry : entry - t.last);
+          t.bytes = static_cast<std::uint32_t>(at - postings_.data());
+          t.last = entry;
+        },
+        [](ComparableUnit) {});
+  }
 }
 
 std::optional<std::vector<std::uint32_t>> BigramIndex::Candidates(

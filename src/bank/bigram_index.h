@@ -48,6 +48,19 @@ class BigramIndex {
  private:
   size_t Bucket(ComparableUnit first, ComparableUnit second) const;
 
+  // The steps of building: each part's entries counted, the counts added
+  // up, the buckets laid out, each part's postings written.
+  struct Tally;
+  struct Part;
+  // Calls bucket for each bigram of the entry, and unit for each unit;
+  // returns the entry's units.
+  template <typename OnBucket, typename OnUnit>
+  std::uint32_t ForEachBigram(const BankSnapshot& bank, size_t e, OnBucket&& bucket, OnUnit&& unit) const;
+  void CountPart(const BankSnapshot& bank, Part& part);
+  void AddUpCharacters(const std::vector<Part>& split);
+  void LayOutBuckets(std::vector<Part>& split);
+  void WritePart(const BankSnapshot& bank, Part& part);
+
   size_t entries_ = 0;
   unsigned bucketBits_ = 0;
   // Bucket b's postings are postings_[bucketStart_[b], bucketStart_[b + 1]):

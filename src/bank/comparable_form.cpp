@@ -15,12 +15,11 @@ size_t ComparableDoubleByteCount(std::string_view text) {
 }
 
 size_t QuestionNumberUnits(const std::vector<ComparableUnit>& units) {
-  constexpr ComparableUnit kOrdinal = 0xB5DA, kQuestion = 0xCCE2;  // 第, 题
-  size_t k = units.empty() || units[0] != kOrdinal ? 0 : 1;
+  size_t k = units.empty() || units[0] != UnitOf(kOrdinal) ? 0 : 1;
   const size_t digits = k;
   while (k < units.size() && units[k] >= '0' && units[k] <= '9') ++k;
   if (k == digits) return 0;
-  return k < units.size() && units[k] == kQuestion ? k + 1 : k;
+  return k < units.size() && units[k] == UnitOf(kQuestionCounter) ? k + 1 : k;
 }
 
 size_t LeadingMarkUnits(const std::vector<ComparableUnit>& units) {

@@ -9,11 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/gbk.h"
+
 namespace yz {
 
 // One character of the comparable form: an ASCII letter (lower case) or
 // digit as its byte, a double-byte character as lead << 8 | trail.
 using ComparableUnit = std::uint16_t;
+
+// The unit of one double-byte character (kOne, kTen).
+constexpr ComparableUnit UnitOf(std::string_view character) {
+  return static_cast<ComparableUnit>(static_cast<unsigned char>(character[0]) << 8 |
+                                     static_cast<unsigned char>(character[1]));
+}
 
 // GBK's punctuation and symbols: row A1 (、。“”《》…, the ideographic
 // space), the box drawing of row A9, the symbols that GBK added before the
@@ -53,8 +61,10 @@ void ForEachComparableUnit(std::string_view text, F&& unit) {
 // Whether the unit is a digit or a Chinese numeral (一 to 十, 百, 千, 万, 零,
 // 两): questions that differ only in a number are different questions.
 constexpr bool IsNumeral(ComparableUnit unit) {
-  constexpr ComparableUnit kNumerals[] = {0xC1E3, 0xD2BB, 0xB6FE, 0xC8FD, 0xCBC4, 0xCEE5, 0xC1F9, 0xC6DF,
-                                          0xB0CB, 0xBEC5, 0xCAAE, 0xB0D9, 0xC7A7, 0xCDF2, 0xC1BD};
+  constexpr ComparableUnit kNumerals[] = {UnitOf(kZero),     UnitOf(kOne),         UnitOf(kTwo),  UnitOf(kThree),
+                                          UnitOf(kFour),     UnitOf(kFive),        UnitOf(kSix),  UnitOf(kSeven),
+                                          UnitOf(kEight),    UnitOf(kNine),        UnitOf(kTen),  UnitOf(kHundred),
+                                          UnitOf(kThousand), UnitOf(kTenThousand), UnitOf(kTwoOf)};
   if (unit >= '0' && unit <= '9') return true;
   for (ComparableUnit numeral : kNumerals) {
     if (unit == numeral) return true;

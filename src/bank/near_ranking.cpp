@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "bank/entry_answer.h"
 #include "bank/lookalikes.h"
 #include "bank/misreadings.h"
 #include "bank/question_bank.h"
@@ -65,7 +66,7 @@ std::vector<ComparableUnit> LikelyShown(ComparableUnit read) {
 
 // Where the entry's answer starts: at its last 答案, or at its end.
 size_t AnswerMarkAt(const std::vector<ComparableUnit>& entry) {
-  constexpr ComparableUnit kAnswerMark[] = {0xB4F0, 0xB0B8};  // 答案
+  constexpr ComparableUnit kAnswerMark[] = {UnitOf(kAnswer.substr(0, 2)), UnitOf(kAnswer.substr(2))};
   const auto mark = std::find_end(entry.begin(), entry.end(), std::begin(kAnswerMark), std::end(kAnswerMark));
   return static_cast<size_t>(mark - entry.begin());
 }
@@ -73,10 +74,10 @@ size_t AnswerMarkAt(const std::vector<ComparableUnit>& entry) {
 // Whether units[k] is a 一 that a number may leave out: before 十, 百, 千 or
 // 万 and after no digit (一百八十四 is 百八十四, 一百一十七 is 一百十七).
 bool OptionalOne(const std::vector<ComparableUnit>& units, size_t k) {
-  constexpr ComparableUnit kOne = 0xD2BB;
-  // 十, 百, 千 and 万.
-  const auto isPlace = [](ComparableUnit u) { return u == 0xCAAE || u == 0xB0D9 || u == 0xC7A7 || u == 0xCDF2; };
-  if (units[k] != kOne || k + 1 >= units.size() || !isPlace(units[k + 1])) return false;
+  const auto isPlace = [](ComparableUnit u) {
+    return u == UnitOf(kTen) || u == UnitOf(kHundred) || u == UnitOf(kThousand) || u == UnitOf(kTenThousand);
+  };
+  if (units[k] != UnitOf(kOne) || k + 1 >= units.size() || !isPlace(units[k + 1])) return false;
   return k == 0 || !IsNumeral(units[k - 1]) || isPlace(units[k - 1]);
 }
 
@@ -181,6 +182,11 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
     std::uint16_t addedAt = 0;  // the query unit added, counted from 1
     std::uint8_t pendingAge = 0;
   };
+  // What a step of the alignment does with the query's unit: matches it
+  // (or a look-alike explains it), reads it as another unit of the entry,
+  // adds it (the entry holds none there), or passes over a unit of the
+  // entry that the query lost.
+  enum class Step { kMatched, kMisread, kAdded, kLost };
   // How many aligned steps a lost or added unit waits for its pair.
   constexpr std::uint8_t kPairedWithin = 2;
   const auto lost = static_cast<float>(std::log(kLost));
@@ -210,12 +216,12 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
     const auto here = static_cast<std::uint32_t>(j);
     // Starting here passes over the entry's first j units.
     const float start = -StartCost(j, number);
-    Cell diagonal{start, here, 0, false, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // column[i - 1] before this unit
-    Cell above = diagonal;                 // and after it
+    Cell diagonal{.score = start, .from = here};  // column[i - 1] before this unit
+    Cell above = diagonal;                        // and after it
     for (size_t i = 1; i <= query.size(); ++i) {
       const ComparableUnit read = query[i - 1];
       const bool match = read == unit;
-      float step = match ? scores.matched[i - 1] : scores.misread[i - 1];
+      float gain = match ? scores.matched[i - 1] : scores.misread[i - 1];
       // A look-alike that gains explains the query's unit as a match does.
       // A character read as one no engine reads it as is another word
       // (IsOtherWord, said here without looking the pair up again).
@@ -226,7 +232,7 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
         listed = true;
         misreading = alike.misreading;
         if (!match) {
-          step = alike.score;
+          gain = alike.score;
           explained = alike.score > 0;
         }
       }
@@ -238,21 +244,41 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
       // Nothing better than to start here. An alignment that goes on from
       // this cell starts with this pair, read as another, at the cost of
       // starting one unit sooner.
-      Cell cell{start, here, fresh, false, 1, 1, 1, 1, otherWord, guessed, 0, 0, 0};
-      // missed: whether the step leaves query unit i unmatched (-1: it
-      // passes over an entry unit); misread: whether it reads it as another;
-      // other: whether no engine makes that edit; lostUnit, addedAt: the
-      // entry unit the step loses, or where the query unit it adds stands,
+      Cell cell{.score = start,
+                .from = here,
+                .queryFrom = fresh,
+                .miss = 1,
+                .longestMiss = 1,
+                .misreads = 1,
+                .edits = 1,
+                .otherWords = otherWord,
+                .guessedReads = guessed};
+      // differs: whether the step reads a number as another; other: whether
+      // no engine makes that edit; guess: whether it takes a reading never
+      // seen for a misreading (guessedReads); lostUnit, addedAt: the entry
+      // unit the step loses, or where the query unit it adds stands,
       // counted from 1.
-      const auto consider = [&](float score, const Cell& from, bool differs, int missed, bool misread, bool other,
-                                bool guess, ComparableUnit lostUnit = 0, size_t addedAt = 0) {
+      const auto consider = [&](float score, const Cell& from, Step step, bool differs, bool other, bool guess,
+                                ComparableUnit lostUnit = 0, size_t addedAt = 0) {
         if (score <= cell.score) return;
-        const auto miss = static_cast<std::uint16_t>(missed < 0 ? from.miss : missed ? from.miss + 1 : 0);
-        cell = {score, from.from, from.queryFrom, from.differs || differs, miss, std::max(from.longestMiss, miss),
-                static_cast<std::uint16_t>(from.misreads + misread),
-                static_cast<std::uint16_t>(from.edits + (missed != 0)), from.otherWords,
-                static_cast<std::uint16_t>(from.guessedReads + guess), from.lostUnit, from.addedAt,
-                static_cast<std::uint8_t>(from.pendingAge + 1)};
+        // Query units unmatched in a row: a lost entry unit leaves the run
+        // as it was.
+        const auto miss = static_cast<std::uint16_t>(step == Step::kLost      ? from.miss
+                                                     : step == Step::kMatched ? 0
+                                                                              : from.miss + 1);
+        cell = {.score = score,
+                .from = from.from,
+                .queryFrom = from.queryFrom,
+                .differs = from.differs || differs,
+                .miss = miss,
+                .longestMiss = std::max(from.longestMiss, miss),
+                .misreads = static_cast<std::uint16_t>(from.misreads + (step == Step::kMisread)),
+                .edits = static_cast<std::uint16_t>(from.edits + (step != Step::kMatched)),
+                .otherWords = from.otherWords,
+                .guessedReads = static_cast<std::uint16_t>(from.guessedReads + guess),
+                .lostUnit = from.lostUnit,
+                .addedAt = from.addedAt,
+                .pendingAge = static_cast<std::uint8_t>(from.pendingAge + 1)};
         // A lost unit meets an added one still waiting, or the other way
         // round: the pair is read as one another.
         const ComparableUnit shown = lostUnit ? lostUnit : cell.lostUnit;
@@ -271,11 +297,12 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
         }
         cell.otherWords = static_cast<std::uint16_t>(cell.otherWords + other);
       };
+      const Step readStep = explained ? Step::kMatched : Step::kMisread;
       if (diagonal.score > start) {
-        consider(diagonal.score + step, diagonal, otherNumber, !explained, !explained, otherWord, guessed);
+        consider(diagonal.score + gain, diagonal, readStep, otherNumber, otherWord, guessed);
       } else {
-        consider(start + step, {start, here, fresh, false, 0, 0, 0, 0, 0, 0, 0, 0, 0}, otherNumber, !explained,
-                 !explained, otherWord, guessed);
+        consider(start + gain, Cell{.score = start, .from = here, .queryFrom = fresh}, readStep, otherNumber,
+                 otherWord, guessed);
       }
       // A number longer or shorter by a numeral differs too (二十一 for
       // 二十); a numeral where the other holds no number is a character
@@ -284,11 +311,10 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
       const bool queryNumberHere = IsNumeral(read) || (i < query.size() && IsNumeral(query[i]));
       const bool entryNumberHere = numeral || (j + 1 < entry.size() && IsNumeral(entry[j + 1]));
       // A negation lost or added makes another question.
-      consider(column[i].score + lost, column[i], numeral && queryNumberHere && !OptionalOne(entry, j), -1, false,
+      consider(column[i].score + lost, column[i], Step::kLost, numeral && queryNumberHere && !OptionalOne(entry, j),
                IsNegation(unit), false, unit, 0);
-      consider(above.score + scores.extra[i - 1], above,
-               IsNumeral(read) && entryNumberHere && !OptionalOne(query, i - 1), 1, false, IsNegation(read), false, 0,
-               i);
+      consider(above.score + scores.extra[i - 1], above, Step::kAdded,
+               IsNumeral(read) && entryNumberHere && !OptionalOne(query, i - 1), IsNegation(read), false, 0, i);
       diagonal = column[i];
       column[i] = above = cell;
       // A unit that the alignment explains at no gain nor cost (一年's
@@ -354,12 +380,13 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
 
 namespace {
 
-// What an entry answers: its units after the last 答案, when there are two
-// at least; else none.
-std::span<const ComparableUnit> AnswerUnits(const std::vector<ComparableUnit>& entry) {
-  const size_t mark = AnswerMarkAt(entry);
-  if (mark == entry.size() || entry.size() - mark < 4) return {};
-  return {entry.begin() + static_cast<long>(mark) + 2, entry.end()};
+// What an entry answers (SplitEntry) in comparable form, when it is two
+// units at least; else none.
+std::vector<ComparableUnit> AnswerUnits(std::string_view entry) {
+  const std::optional<std::string_view> answer = SplitEntry(entry).answer;
+  std::vector<ComparableUnit> units = answer ? ComparableUnits(*answer) : std::vector<ComparableUnit>();
+  if (units.size() < 2) units.clear();
+  return units;
 }
 
 }  // namespace
@@ -425,11 +452,11 @@ std::optional<std::vector<NearMatch>> NearMatchIndex::Rank(const BankSnapshot& b
   const auto holds = [](const std::vector<ComparableUnit>& text, std::span<const ComparableUnit> part) {
     return !part.empty() && std::search(text.begin(), text.end(), part.begin(), part.end()) != text.end();
   };
-  const std::span<const ComparableUnit> bestAnswer = AnswerUnits(entries[best]);
+  const std::vector<ComparableUnit> bestAnswer = AnswerUnits(bank.Entry((*candidates)[best]));
   for (NearMatch& m : ranked) {
     const std::vector<ComparableUnit>& entry = entries[m.entry];
     m.sameWords = std::search(entry.begin(), entry.end(), wordsBegin, wordsEnd) != entry.end();
-    m.sameAnswer = holds(entry, bestAnswer) || holds(entries[best], AnswerUnits(entry));
+    m.sameAnswer = holds(entry, bestAnswer) || holds(entries[best], AnswerUnits(bank.Entry((*candidates)[m.entry])));
     m.entry = (*candidates)[m.entry];
   }
   return ranked;

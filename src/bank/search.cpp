@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "bank/byte_search.h"
+#include "bank/entry_answer.h"
+#include "toolkit/gbk.h"
 #include "toolkit/text.h"
 
 namespace yz {
@@ -151,16 +153,9 @@ void LayOutEntries(SearchResult& result, const std::vector<size_t>& entries, con
 }
 
 std::string_view FirstShownAnswer(std::string_view shown) {
-  constexpr std::string_view kAnswer = "\xB4\xF0\xB0\xB8";  // 答案
-  constexpr std::string_view kColon = "\xA3\xBA";              // ：
   const long at = Find(shown, kAnswer);
   if (at < 0) return {};
-  std::string_view answer = Trim(shown.substr(static_cast<size_t>(at - 1) + kAnswer.size()), " \t", true);
-  if (answer.starts_with(kColon)) {
-    answer.remove_prefix(kColon.size());
-  } else if (answer.starts_with(':')) {
-    answer.remove_prefix(1);
-  }
+  std::string_view answer = PastAnswerColon(shown.substr(static_cast<size_t>(at - 1) + kAnswer.size()));
   answer = answer.substr(0, answer.find_first_of("\r\n"));
   return Trim(answer, " \t", true);
 }
@@ -183,15 +178,13 @@ std::string WithoutQuestionNumber(std::string_view query) {
     while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9') ++n;
     return n;
   };
-  constexpr std::string_view kOrdinal = "\xB5\xDA", kQuestion = "\xCC\xE2";  // 第, 题
-  constexpr std::string_view kIdeographicComma = "\xA1\xA2";                  // 、
   // At most three digits: a longer number is a year or a quantity.
   constexpr size_t kMostDigits = 3;
   if (rest.starts_with(kOrdinal)) {
     rest.remove_prefix(kOrdinal.size());
     const size_t n = digits();
-    if (n == 0 || n > kMostDigits || !rest.substr(n).starts_with(kQuestion)) return {};
-    rest.remove_prefix(n + kQuestion.size());
+    if (n == 0 || n > kMostDigits || !rest.substr(n).starts_with(kQuestionCounter)) return {};
+    rest.remove_prefix(n + kQuestionCounter.size());
     if (!rest.empty() && (rest[0] == ':' || rest[0] == '.' || rest[0] == ',')) rest.remove_prefix(1);
   } else if (rest.starts_with('(')) {
     rest.remove_prefix(1);

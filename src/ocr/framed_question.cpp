@@ -7,27 +7,28 @@
 #include <optional>
 
 #include "bank/comparable_form.h"
+#include "toolkit/gbk.h"
 #include "toolkit/text.h"
 
 namespace yz {
 namespace {
 
-// The GBK characters of the markers, as bytes: the fuzzers' clang cannot
-// compile literals to GBK.
-constexpr std::string_view kIdeographicSpace = "\xA1\xA1";
-constexpr std::string_view kFullStop = "\xA3\xAE";      // ．
-constexpr std::string_view kEnumeration = "\xA1\xA2";   // 、
-constexpr std::string_view kColon = "\xA3\xBA";         // ：
-constexpr std::string_view kComma = "\xA3\xAC";         // ，
-constexpr std::string_view kSemicolon = "\xA3\xBB";     // ；
-constexpr std::string_view kIdeographicFullStop = "\xA1\xA3";  // 。
-constexpr std::string_view kOpenParen = "\xA3\xA8";     // （
-constexpr std::string_view kCloseParen = "\xA3\xA9";    // ）
-constexpr std::string_view kQuestionMark = "\xA3\xBF";   // ？
-constexpr std::string_view kOpenTitle = "\xA1\xB6";      // 《
-constexpr std::string_view kCloseLenticular = "\xA1\xBF";  // 】
 constexpr unsigned char kFullWidthRow = 0xA3;           // Ａ is A3C1, Ｄ A3C4
 constexpr std::string_view kSpacesAround = " \t\r";
+// The options a panel shows, A to D.
+constexpr size_t kOptions = 4;
+// The least comparable units of an option's text: one character alone is
+// what OCR made of a marker ("人 释可湘") as often as an option's text.
+constexpr size_t kLeastOptionText = 2;
+// How many lines before or after a bare letter the letter beside it may
+// stand (AddBareLetters).
+constexpr size_t kBareLetterReach = 2;
+// Letters read that make a panel of options by themselves; one read makes
+// one with markers of punctuation of their own, this many with it.
+constexpr size_t kLettersRead = 2;
+constexpr size_t kShapedWithOneRead = 3;
+// The recognised lines, or question pieces, the search box gets.
+constexpr size_t kSearchedLines = 2;
 
 struct Marker {
   size_t begin = 0, end = 0;  // bytes of the line
@@ -40,9 +41,6 @@ struct Marker {
   // character apart in a row.
   bool Shaped() const { return end > begin && !apart; }
 };
-
-// The bytes of the character at k: two for a GBK lead byte with its trail.
-size_t CharacterSize(std::string_view text, size_t k) { return IsLeadByte(text[k]) && k + 1 < text.size() ? 2 : 1; }
 
 // How many comparable units the text holds (ComparableUnits' size, without
 // making them).
@@ -58,8 +56,8 @@ bool IsText(std::string_view character) { return TextUnits(character) > 0; }
 // Whether the text holds any text, looking no further than its first: a
 // long line of candidates asks this at every one of them.
 bool HoldsText(std::string_view text) {
-  for (size_t k = 0; k < text.size(); k += CharacterSize(text, k)) {
-    if (IsText(text.substr(k, CharacterSize(text, k)))) return true;
+  for (size_t k = 0; k < text.size(); k += CharacterLength(text, k)) {
+    if (IsText(text.substr(k, CharacterLength(text, k)))) return true;
   }
   return false;
 }
@@ -134,8 +132,8 @@ std::optional<Marker> MarkerAt(std::string_view line, size_t k) {
   if (const size_t letter = LetterAt(line, k, marker.letter)) {
     size_t at = SkipSpaces(line, k + letter);
     const auto punctuation = [&](size_t p) {
-      const size_t n = OneOf(line, p, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ",", kComma,
-                                       kIdeographicFullStop, ";", kSemicolon, "]"});
+      const size_t n = OneOf(line, p, {".", kFullWidthFullStop, kIdeographicComma, ":", kFullWidthColon, ")", kFullWidthCloseParen, ",", kFullWidthComma,
+                                       kIdeographicFullStop, ";", kFullWidthSemicolon, "]"});
       return n ? n : DashAt(line, p) ? 1 : 0;
     };
     size_t after = punctuation(at);
@@ -153,7 +151,7 @@ std::optional<Marker> MarkerAt(std::string_view line, size_t k) {
     marker.end = at + after;
     return marker;
   }
-  const size_t open = OneOf(line, k, {"(", kOpenParen});
+  const size_t open = OneOf(line, k, {"(", kFullWidthOpenParen});
   if (!open) return std::nullopt;
   const size_t from = SkipSpaces(line, k + open);
   const size_t letter = LetterAt(line, from, marker.letter);
@@ -161,7 +159,7 @@ std::optional<Marker> MarkerAt(std::string_view line, size_t k) {
   size_t at = SkipSpaces(line, from + letter);
   const size_t misread = at;
   if (MisreadAfterLetter(line, at, marker.letter)) at = SkipSpaces(line, at + 1);
-  size_t close = OneOf(line, at, {")", kCloseParen});
+  size_t close = OneOf(line, at, {")", kFullWidthCloseParen});
   if (!close && ParenthesisReadAsLetter(line, misread)) {
     at = misread;
     close = 1;
@@ -181,20 +179,20 @@ std::optional<Marker> UnreadMarkerAt(std::string_view line, size_t k) {
   const auto isOther = [&](size_t at) -> size_t {
     if (at >= line.size()) return 0;
     char letter = 0;
-    const size_t n = IsLeadByte(line[at]) && at + 1 < line.size() ? 2 : 1;
+    const size_t n = CharacterLength(line, at);
     const std::string_view c = line.substr(at, n);
     if (LetterAt(line, at, letter) || c == " " || c == "\t" || c == kIdeographicSpace) return 0;
     if (ComparableUnits(c).empty()) return 0;  // punctuation, or a lead byte alone
     return n;
   };
-  const size_t open = OneOf(line, k, {"(", kOpenParen});
+  const size_t open = OneOf(line, k, {"(", kFullWidthOpenParen});
   const size_t from = open ? SkipSpaces(line, k + open) : k;
   const size_t n = isOther(from);
   if (!n) return std::nullopt;
   const size_t at = SkipSpaces(line, from + n);
-  size_t after = open ? OneOf(line, at, {")", kCloseParen})
-                      : OneOf(line, at, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ",", kComma,
-                                         kIdeographicFullStop, ";", kSemicolon});
+  size_t after = open ? OneOf(line, at, {")", kFullWidthCloseParen})
+                      : OneOf(line, at, {".", kFullWidthFullStop, kIdeographicComma, ":", kFullWidthColon, ")", kFullWidthCloseParen, ",", kFullWidthComma,
+                                         kIdeographicFullStop, ";", kFullWidthSemicolon});
   if (!after && !open && DashAt(line, at)) after = 1;
   if (!after) return std::nullopt;
   return Marker{.begin = k, .end = at + after, .letter = 0, .recognised = {}};
@@ -204,7 +202,7 @@ std::optional<Marker> UnreadMarkerAt(std::string_view line, size_t k) {
 // ("郑刚中 . 梅尧臣", "。、《仙人》李贺", a colon read as a semicolon in "词语 ;
 // 应该腾龙我们"): known only from the markers around it.
 std::optional<Marker> LostLetterMarkerAt(std::string_view line, size_t k) {
-  const size_t n = OneOf(line, k, {".", kFullStop, kEnumeration, ":", kColon, ")", kCloseParen, ";", kSemicolon});
+  const size_t n = OneOf(line, k, {".", kFullWidthFullStop, kIdeographicComma, ":", kFullWidthColon, ")", kFullWidthCloseParen, ";", kFullWidthSemicolon});
   if (!n) return std::nullopt;
   const size_t at = SkipSpaces(line, k + n);
   if (at == line.size() || line[at] == '\t' || line.substr(at, kIdeographicSpace.size()) == kIdeographicSpace) {
@@ -227,7 +225,7 @@ std::optional<Marker> LoneCharacterMarkerAt(std::string_view line, size_t k) {
 // A marker after one stray character that OCR put before its letter
 // ("人A:", "5C.", "BB."): the letter and its punctuation count.
 std::optional<Marker> StrayBeforeMarkerAt(std::string_view line, size_t k) {
-  const size_t n = IsLeadByte(line[k]) && k + 1 < line.size() ? 2 : 1;
+  const size_t n = CharacterLength(line, k);
   if (ComparableUnits(line.substr(k, n)).empty()) return std::nullopt;  // a space or punctuation
   char letter = 0;
   if (!LetterAt(line, k + n, letter)) return std::nullopt;
@@ -290,7 +288,7 @@ std::vector<Marker> TightMarkersIn(std::string_view line) {
         continue;
       }
     }
-    const size_t n = IsLeadByte(line[k]) && k + 1 < line.size() ? 2 : 1;
+    const size_t n = CharacterLength(line, k);
     if (!SeparatesMarkers(line.substr(k, n))) separated = k + n;
     text = text || line[k] != ' ';
     k += n;
@@ -318,7 +316,7 @@ std::vector<Marker> MarkersIn(std::string_view line) {
       if (!marker && afterText) marker = UnreadMarkerAt(line, k);
       if (!marker && afterText && k > 0) marker = LostLetterMarkerAt(line, k);
       // A character apart counts only after an option's text of its own.
-      if (!marker && textUnits >= 2) marker = LoneCharacterMarkerAt(line, k);
+      if (!marker && textUnits >= kLeastOptionText) marker = LoneCharacterMarkerAt(line, k);
       if (marker) {
         marker->separated = separated;
         markers.push_back(*marker);
@@ -328,7 +326,7 @@ std::vector<Marker> MarkersIn(std::string_view line) {
         continue;
       }
     }
-    const size_t n = IsLeadByte(line[k]) && k + 1 < line.size() ? 2 : 1;
+    const size_t n = CharacterLength(line, k);
     const bool separator = SeparatesMarkers(line.substr(k, n));
     if (separator && !mayStart) separated = k;
     mayStart = separator;
@@ -350,7 +348,7 @@ std::optional<Marker> BareMarkerAt(std::string_view line, size_t k) {
   if (line.substr(at, letter) == line.substr(k, letter)) at += letter;
   at = SkipSpaces(line, at);
   if (at >= line.size()) return std::nullopt;
-  const bool text = IsLeadByte(line[at]) ? IsText(line.substr(at, CharacterSize(line, at))) ||
+  const bool text = IsLeadByte(line[at]) ? IsText(line.substr(at, CharacterLength(line, at))) ||
                                                line.substr(at).starts_with(kOpenTitle)
                                          : std::isdigit(static_cast<unsigned char>(line[at])) != 0;
   if (!text) return std::nullopt;
@@ -362,16 +360,16 @@ std::optional<Marker> BareMarkerAt(std::string_view line, size_t k) {
 // A marker "(C)" whose letter OCR misread and whose closing parenthesis it
 // lost or read as a bracket ("(日戎号", "{O]楼钥"), an option's text after it.
 std::optional<Marker> OpenedMarkerAt(std::string_view line, size_t k) {
-  const size_t open = OneOf(line, k, {"(", kOpenParen, "{"});
+  const size_t open = OneOf(line, k, {"(", kFullWidthOpenParen, "{"});
   if (!open) return std::nullopt;
   const size_t at = SkipSpaces(line, k + open);
   char letter = 0;
-  if (at >= line.size() || LetterAt(line, at, letter) || !IsText(line.substr(at, CharacterSize(line, at)))) {
+  if (at >= line.size() || LetterAt(line, at, letter) || !IsText(line.substr(at, CharacterLength(line, at)))) {
     return std::nullopt;
   }
-  size_t end = at + CharacterSize(line, at);
-  end += OneOf(line, end, {")", kCloseParen, "]", "}", kCloseLenticular});
-  if (end >= line.size() || !IsText(line.substr(end, CharacterSize(line, end)))) return std::nullopt;
+  size_t end = at + CharacterLength(line, at);
+  end += OneOf(line, end, {")", kFullWidthCloseParen, "]", "}", kCloseLenticular});
+  if (end >= line.size() || !IsText(line.substr(end, CharacterLength(line, end)))) return std::nullopt;
   return Marker{.begin = k, .end = end};
 }
 
@@ -410,7 +408,7 @@ std::vector<RowPlace> RowPlaces(const std::vector<std::string>& lines, size_t fi
       size_t separated = k;    // where the separators before k start
       bool afterSeparator = false, spacing = false, afterAscii = false, afterIdeograph = false;
       while (k < to) {
-        const size_t n = CharacterSize(line, k);
+        const size_t n = CharacterLength(line, k);
         const bool text = IsText(line.substr(k, n));
         std::optional<Marker> marker;
         // A letter without punctuation starts a line or follows an
@@ -448,7 +446,7 @@ std::vector<RowPlace> RowPlaces(const std::vector<std::string>& lines, size_t fi
         }
         // A marker lost whole, the spacing before the option's text left;
         // not after one character, what OCR made of a marker ("人 虽末").
-        if (!marker && units >= 2 && spacing && text) marker = Marker{.begin = k, .end = k};
+        if (!marker && units >= kLeastOptionText && spacing && text) marker = Marker{.begin = k, .end = k};
         if (marker && marker->end < to && HoldsText(line.substr(marker->end, to - marker->end))) {
           marker->separated = afterSeparator ? separated : k;
           row.push_back({.line = i, .marker = *marker, .added = true});
@@ -474,7 +472,7 @@ std::vector<RowPlace> RowPlaces(const std::vector<std::string>& lines, size_t fi
     if (row.size() > lineFirst && row[lineFirst].lineStart) {
       const auto marker = std::find_if(row.begin() + static_cast<long>(lineFirst) + 1, row.end(),
                                        [](const RowPlace& p) { return !p.added || p.marker.letter; });
-      if (marker != row.end() && ComparableUnits(line.substr(start, marker->marker.begin - start)).size() < 2) {
+      if (marker != row.end() && ComparableUnits(line.substr(start, marker->marker.begin - start)).size() < kLeastOptionText) {
         row.erase(row.begin() + static_cast<long>(lineFirst));
       }
     }
@@ -560,7 +558,7 @@ std::string_view BeforeMarkers(std::string_view line, const std::vector<Marker>&
 size_t LoneCharacterEnd(std::string_view line) {
   const size_t k = SkipSpaces(line, 0);
   if (k >= line.size()) return 0;
-  const size_t n = IsLeadByte(line[k]) && k + 1 < line.size() ? 2 : 1;
+  const size_t n = CharacterLength(line, k);
   size_t at = k + n;
   const size_t spaces = at;
   while (at < line.size() && (line[at] == ' ' || line.substr(at, kIdeographicSpace.size()) == kIdeographicSpace)) {
@@ -570,102 +568,136 @@ size_t LoneCharacterEnd(std::string_view line) {
   return at;
 }
 
-// Gives an unread marker the letter its place leaves for it: with four
-// markers, the place's own letter when the letters read are in theirs;
-// else the letter the markers around it leave out (C between B and D; A
-// before B, D after C, on their line or the one next to it; with options
-// one a line, the letter its line's place gives). Drops the
-// unread markers that no letter is left for. Options are lettered in order;
-// an A is never read on the first line, which is the question's. Text at
-// the start of a line before any marker counts as an unread marker there.
-void InferUnreadLetters(std::vector<std::vector<Marker>>& markers) {
+// The markers of the lines in reading order, each by its line and its index
+// there: the places an unread marker's letter is inferred from.
+class MarkerPlaces {
+ public:
+  explicit MarkerPlaces(std::vector<std::vector<Marker>>& markers) : markers_(markers) {
+    for (size_t i = 0; i < markers.size(); ++i) {
+      for (size_t m = 0; m < markers[i].size(); ++m) places_.push_back({i, m});
+    }
+  }
+  size_t size() const { return places_.size(); }
+  Marker& operator[](size_t k) const { return markers_[places_[k].line][places_[k].index]; }
+  size_t Line(size_t k) const { return places_[k].line; }
+  // Whether the marker is alone at the start of its line.
+  bool AloneOnItsLine(size_t k) const { return places_[k].index == 0 && markers_[places_[k].line].size() == 1; }
+
+ private:
   struct Place {
     size_t line, index;
   };
-  std::vector<Place> places;
-  for (size_t i = 0; i < markers.size(); ++i) {
-    for (size_t m = 0; m < markers[i].size(); ++m) places.push_back({i, m});
-  }
-  const auto at = [&](const Place& p) -> Marker& { return markers[p.line][p.index]; };
-  const auto dropUnlettered = [&] {
-    for (std::vector<Marker>& line : markers) {
-      std::erase_if(line, [](const Marker& m) { return m.letter == 0; });
+  std::vector<std::vector<Marker>>& markers_;
+  std::vector<Place> places_;
+};
+
+// Four markers with the letters read in their places: the others are the
+// letters left, unless one would stand at the start of the question. Four
+// with punctuation of their own are options so too, and text at the start
+// of a line, such as the question's second, is none then. Returns whether
+// it lettered them.
+bool LetterFourInPlace(MarkerPlaces& places) {
+  std::vector<size_t> all(places.size()), punctuated;
+  for (size_t k = 0; k < places.size(); ++k) all[k] = k;
+  std::copy_if(all.begin(), all.end(), std::back_inserter(punctuated), [&](size_t k) { return places[k].Shaped(); });
+  for (const std::vector<size_t>* four : {&all, &punctuated}) {
+    if (four->size() != kOptions) continue;
+    bool inPlace = true;
+    for (size_t p = 0; p < kOptions && inPlace; ++p) {
+      const Marker& m = places[(*four)[p]];
+      const char place = static_cast<char>('A' + p);
+      inPlace = m.letter ? m.letter == place : places.Line((*four)[p]) > 0;
     }
-  };
-  // Four markers with the letters read in their places: the others are the
-  // letters left, unless one would stand at the start of the question. Four
-  // with punctuation of their own are options so too, and text at the start
-  // of a line, such as the question's second, is none then.
-  std::vector<Place> punctuated;
-  std::copy_if(places.begin(), places.end(), std::back_inserter(punctuated),
-               [&](const Place& p) { return at(p).Shaped(); });
-  for (const std::vector<Place>* four : {&places, &punctuated}) {
-    const bool inPlace = four->size() == 4 && std::all_of(four->begin(), four->end(), [&](const Place& p) {
-      const Marker& m = at(p);
-      const char place = static_cast<char>('A' + (&p - four->data()));
-      return m.letter ? m.letter == place : p.line > 0;
-    });
     if (inPlace) {
-      for (size_t k = 0; k < four->size(); ++k) at((*four)[k]).letter = static_cast<char>('A' + k);
-      dropUnlettered();
-      return;
+      for (size_t p = 0; p < kOptions; ++p) places[(*four)[p]].letter = static_cast<char>('A' + p);
+      return true;
     }
   }
-  // Options one a line: a marker alone at the start of its line, in a run of
-  // such lines, has the letter its distance from a letter read in the run
-  // gives ("人 释可湘" and "也，释道玉" over "C. 地龙高" and "D. 释惟清" are
-  // A and B). Nothing when the letters read before and after disagree.
-  const auto aloneOnItsLine = [&](size_t k) { return places[k].index == 0 && markers[places[k].line].size() == 1; };
-  const auto letterOfItsLine = [&](size_t k) -> char {
-    if (places[k].line == 0 || !aloneOnItsLine(k)) return 0;
-    char found = 0;
-    for (const long step : {-1L, 1L}) {
-      for (long j = static_cast<long>(k) + step; j >= 0 && j < static_cast<long>(places.size()); j += step) {
-        const size_t p = static_cast<size_t>(j);
-        const long apart = j - static_cast<long>(k);
-        if (!aloneOnItsLine(p) || static_cast<long>(places[p].line) - static_cast<long>(places[k].line) != apart) break;
-        if (const char read = at(places[p]).letter) {
-          const long letter = read - apart;
-          if (letter < 'A' || letter > 'D' || (found && found != letter)) return 0;
-          found = static_cast<char>(letter);
-          break;
-        }
+  return false;
+}
+
+// The letter the markers read around the unread one at k leave for it: C
+// between B and D, with no other unread marker between; A before B, D
+// after C, on their line or the one next to it. 0 when they leave none.
+char LetterBetweenNeighbours(const MarkerPlaces& places, size_t k) {
+  // The letters read before and after it, and whether another unread
+  // marker stands between.
+  long previous = -1, next = -1;
+  bool unreadBefore = false, unreadAfter = false;
+  for (long j = static_cast<long>(k) - 1; j >= 0 && previous < 0; --j) {
+    if (places[static_cast<size_t>(j)].letter) previous = j; else unreadBefore = true;
+  }
+  for (size_t j = k + 1; j < places.size() && next < 0; ++j) {
+    if (places[j].letter) next = static_cast<long>(j); else unreadAfter = true;
+  }
+  const Marker* before = previous >= 0 ? &places[static_cast<size_t>(previous)] : nullptr;
+  const Marker* after = next >= 0 ? &places[static_cast<size_t>(next)] : nullptr;
+  const size_t line = places.Line(k);
+  if (before && after && after->letter - before->letter == 2 && !unreadBefore && !unreadAfter) {
+    return static_cast<char>(before->letter + 1);
+  }
+  if (!before && after && after->letter == 'B' && !unreadAfter && line > 0 &&
+      places.Line(static_cast<size_t>(next)) <= line + 1) {
+    return 'A';
+  }
+  if (before && !after && before->letter == 'C' && !unreadBefore &&
+      line <= places.Line(static_cast<size_t>(previous)) + 1) {
+    return 'D';
+  }
+  return 0;
+}
+
+// Options one a line: a marker alone at the start of its line, in a run of
+// such lines, has the letter its distance from a letter read in the run
+// gives ("人 释可湘" and "也，释道玉" over "C. 地龙高" and "D. 释惟清" are
+// A and B). 0 when the letters read before and after disagree, or on the
+// question's line.
+char LetterOfItsLine(const MarkerPlaces& places, size_t k) {
+  if (places.Line(k) == 0 || !places.AloneOnItsLine(k)) return 0;
+  char found = 0;
+  for (const long step : {-1L, 1L}) {
+    for (long j = static_cast<long>(k) + step; j >= 0 && j < static_cast<long>(places.size()); j += step) {
+      const size_t p = static_cast<size_t>(j);
+      const long apart = j - static_cast<long>(k);
+      if (!places.AloneOnItsLine(p) || static_cast<long>(places.Line(p)) - static_cast<long>(places.Line(k)) != apart) {
+        break;
+      }
+      if (const char read = places[p].letter) {
+        const long letter = read - apart;
+        if (letter < 'A' || letter > 'D' || (found && found != letter)) return 0;
+        found = static_cast<char>(letter);
+        break;
       }
     }
-    return found;
-  };
-  std::vector<char> inferred(places.size(), 0);
-  for (size_t k = 0; k < places.size(); ++k) {
-    if (at(places[k]).letter) continue;
-    // The letters read before and after it, and whether another unread
-    // marker stands between.
-    long previous = -1, next = -1;
-    bool unreadBefore = false, unreadAfter = false;
-    for (long j = static_cast<long>(k) - 1; j >= 0 && previous < 0; --j) {
-      if (at(places[static_cast<size_t>(j)]).letter) previous = j; else unreadBefore = true;
+  }
+  return found;
+}
+
+// Gives an unread marker the letter its place leaves for it: with four
+// markers, the place's own letter when the letters read are in theirs
+// (LetterFourInPlace); else the letter the markers around it leave out
+// (LetterBetweenNeighbours), or, with options one a line, the letter its
+// line's place gives (LetterOfItsLine). Drops the unread markers that no
+// letter is left for. Options are lettered in order; an A is never read on
+// the first line, which is the question's. Text at the start of a line
+// before any marker counts as an unread marker there.
+void InferUnreadLetters(std::vector<std::vector<Marker>>& markers) {
+  MarkerPlaces places(markers);
+  if (!LetterFourInPlace(places)) {
+    // Each letter from the letters read, not from those inferred.
+    std::vector<char> inferred(places.size(), 0);
+    for (size_t k = 0; k < places.size(); ++k) {
+      if (places[k].letter) continue;
+      inferred[k] = LetterBetweenNeighbours(places, k);
+      if (!inferred[k]) inferred[k] = LetterOfItsLine(places, k);
     }
-    for (size_t j = k + 1; j < places.size() && next < 0; ++j) {
-      if (at(places[j]).letter) next = static_cast<long>(j); else unreadAfter = true;
-    }
-    const Marker* before = previous >= 0 ? &at(places[static_cast<size_t>(previous)]) : nullptr;
-    const Marker* after = next >= 0 ? &at(places[static_cast<size_t>(next)]) : nullptr;
-    const size_t line = places[k].line;
-    if (before && after && after->letter - before->letter == 2 && !unreadBefore && !unreadAfter) {
-      inferred[k] = static_cast<char>(before->letter + 1);
-    } else if (!before && after && after->letter == 'B' && !unreadAfter && line > 0 &&
-               places[static_cast<size_t>(next)].line <= line + 1) {
-      inferred[k] = 'A';
-    } else if (before && !after && before->letter == 'C' && !unreadBefore &&
-               line <= places[static_cast<size_t>(previous)].line + 1) {
-      inferred[k] = 'D';
-    } else {
-      inferred[k] = letterOfItsLine(k);
+    for (size_t k = 0; k < places.size(); ++k) {
+      if (inferred[k]) places[k].letter = inferred[k];
     }
   }
-  for (size_t k = 0; k < places.size(); ++k) {
-    if (inferred[k]) at(places[k]).letter = inferred[k];
+  for (std::vector<Marker>& line : markers) {
+    std::erase_if(line, [](const Marker& m) { return m.letter == 0; });
   }
-  dropUnlettered();
 }
 
 // A letter A-D at the start of a line with no punctuation after it, before
@@ -711,7 +743,7 @@ size_t AddBareLetters(const std::vector<std::string>& lines, size_t questionLine
     if (!bare[i]) continue;
     const char letter = bare[i]->letter;
     bool placed = false;
-    for (size_t d = 1; d <= 2 && !placed; ++d) {
+    for (size_t d = 1; d <= kBareLetterReach && !placed; ++d) {
       const bool before = i > d && lastLetter(i - d) && lastLetter(i - d) + static_cast<char>(d) == letter;
       const bool after = i + d < lines.size() && letterAtStart(i + d) == letter + static_cast<char>(d);
       placed = before || after;
@@ -734,7 +766,7 @@ size_t QuestionLines(const std::vector<std::string>& lines, const std::vector<st
   for (size_t i = 0; i < lines.size(); ++i) {
     if (Lettered(markers[i]) > 0) return 0;
     const std::string_view line = Trimmed(lines[i]);
-    if (line.ends_with('?') || line.ends_with(kQuestionMark)) return i + 1;
+    if (line.ends_with('?') || line.ends_with(kFullWidthQuestionMark)) return i + 1;
   }
   return 0;
 }
@@ -746,7 +778,6 @@ size_t QuestionLines(const std::vector<std::string>& lines, const std::vector<st
 // other markers are text then. Returns whether they were placed.
 bool PlaceOptionsOneALine(const std::vector<std::string>& lines, size_t questionLines,
                           std::vector<std::vector<Marker>>& markers) {
-  constexpr size_t kOptions = 4;
   if (lines.size() < kOptions + 1) return false;
   const size_t first = lines.size() - kOptions;
   if (first < questionLines) return false;
@@ -788,13 +819,13 @@ bool LetterMarkers(const std::vector<std::string>& lines, size_t questionLines, 
   for (const std::vector<Marker>& found : markers) {
     shaped += static_cast<size_t>(std::count_if(found.begin(), found.end(), [](const Marker& m) { return m.Shaped(); }));
   }
-  const bool fewRead = read == 1 && shaped >= 3;
+  const bool fewRead = read == 1 && shaped >= kShapedWithOneRead;
   // Under a question that ended with its question mark, one letter read is
   // a panel still when it stands in its own place of four ("内陈容 。 昌)兽丰"
   // over "O王炎 。 D)孙岩"); without it, the question's second line may be
   // taken for an option.
   const bool oneOfFour = read == 1 && questionLines > 0;
-  if (read < 2 && !fewRead && !oneOfFour) return false;
+  if (read < kLettersRead && !fewRead && !oneOfFour) return false;
   // Text at the start of a line without a marker there may be an option
   // whose marker OCR lost, or read as one character apart ("人 释可湘"); the
   // first line is the question's.
@@ -804,10 +835,10 @@ bool LetterMarkers(const std::vector<std::string>& lines, size_t questionLines, 
     if (!ComparableUnits(before).empty()) markers[i].insert(markers[i].begin(), Marker{.end = LoneCharacterEnd(before)});
   }
   InferUnreadLetters(markers);
-  if (read >= 2) return true;
+  if (read >= kLettersRead) return true;
   size_t letters = 0;
   for (const std::vector<Marker>& found : markers) letters += Lettered(found);
-  return (fewRead && letters >= 3) || (oneOfFour && letters == 4);
+  return (fewRead && letters >= kShapedWithOneRead) || (oneOfFour && letters == kOptions);
 }
 
 }  // namespace
@@ -846,7 +877,7 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& all) {
   // stay to mark one.
   const auto asRecognised = [&] {
     framed.searchText.clear();
-    for (size_t i = 0; i < lines.size() && i < 2; ++i) framed.searchText += lines[i];
+    for (size_t i = 0; i < lines.size() && i < kSearchedLines; ++i) framed.searchText += lines[i];
     return framed;
   };
   if (!PlaceOptionsOneALine(lines, questionLines, markers) && !LetterMarkers(lines, questionLines, read, markers)) {
@@ -855,7 +886,7 @@ FramedQuestion ReadFramedQuestion(const std::vector<std::string>& all) {
   size_t questionPieces = 0;
   const auto addToQuestion = [&](std::string_view piece) {
     piece = Trimmed(piece);
-    if (piece.empty() || questionPieces == 2) return;
+    if (piece.empty() || questionPieces == kSearchedLines) return;
     framed.searchText += piece;
     ++questionPieces;
   };

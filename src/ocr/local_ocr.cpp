@@ -4,6 +4,7 @@
 
 #include "toolkit/bmp.h"
 #include "toolkit/codepage.h"
+#include "toolkit/gbk.h"
 #include "toolkit/text.h"
 
 namespace yz {
@@ -26,7 +27,7 @@ std::string KeepSpacesBetweenLatinWords(std::string_view line) {
   bool afterLatin = false;  // the last character kept was an ASCII letter or digit
   for (size_t i = 0; i < line.size();) {
     if (line[i] != ' ') {
-      const size_t length = IsLeadByte(line[i]) && i + 1 < line.size() ? 2 : 1;
+      const size_t length = CharacterLength(line, i);
       afterLatin = length == 1 && IsAsciiLetterOrDigit(line[i]);
       out.append(line.substr(i, length));
       i += length;

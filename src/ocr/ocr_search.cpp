@@ -4,6 +4,7 @@
 
 #include "capture/capture_settings.h"
 #include "toolkit/bmp.h"
+#include "toolkit/gbk.h"
 #include "web/url_encoding.h"
 
 namespace yz {
@@ -56,7 +57,7 @@ OcrFailure RectangleProblem(std::int64_t width, std::int64_t height, bool cloudO
 }
 
 std::string PictureSizeText(std::int64_t width, std::int64_t height) {
-  return std::to_string(width) + "\xA1\xC1" + std::to_string(height);  // ×
+  return std::to_string(width) + std::string(kMultiplicationSign) + std::to_string(height);
 }
 
 }  // namespace yz

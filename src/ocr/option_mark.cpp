@@ -5,36 +5,20 @@
 #include <iterator>
 
 #include "bank/comparable_form.h"
+#include "bank/entry_answer.h"
 #include "bank/lookalikes.h"
 #include "bank/near_match.h"
+#include "toolkit/gbk.h"
 #include "toolkit/text.h"
 
 namespace yz {
 namespace {
 
-// GBK bytes, as the fuzzers' clang cannot compile literals to GBK.
-constexpr std::string_view kAnswerMark = "\xB4\xF0\xB0\xB8";  // 答案
-constexpr std::string_view kChoose = "\xD1\xA1";               // 选
-constexpr std::string_view kColon = "\xA3\xBA";                // ：
-
-struct EntryParts {
-  std::string_view question;              // the entry before its answer
-  std::optional<std::string_view> answer{};  // after the last "答案"
-};
-
-EntryParts SplitEntry(std::string_view entry) {
-  long last = -1;
-  for (long at = Find(entry, kAnswerMark); at > 0; at = Find(entry, kAnswerMark, at + 1)) last = at;
-  if (last < 0) return {.question = entry};
-  const size_t at = static_cast<size_t>(last - 1);
-  return {.question = entry.substr(0, at), .answer = entry.substr(at + kAnswerMark.size())};
-}
-
 // How much of an entry's question its own options are looked for in.
 constexpr size_t kOwnOptionsLimit = 1024;
 
-// What the entry answers in comparable form: its answer part, or the text
-// of its own option that the answer part names by letter.
+// What the entry answers in comparable form: its answer (SplitEntry), or the
+// text of its own option that the answer names by letter.
 std::optional<std::vector<ComparableUnit>> AnswerUnits(const EntryParts& parts) {
   if (!parts.answer) return std::nullopt;
   std::vector<ComparableUnit> answer = ComparableUnits(*parts.answer);
@@ -139,6 +123,17 @@ bool NumbersAgree(const std::vector<ComparableUnit>& option, const std::vector<C
 constexpr size_t kMisreadEvery = 3;
 // The longest answer an option is taken for with characters misread.
 constexpr size_t kLongestMisreadAnswer = 64;
+// A name's length: an answer of two characters (a name, mostly) may have
+// one of them misread, though kMisreadEvery would allow none.
+constexpr size_t kNameAnswer = 2;
+// How many edits further every other option stays: one for an answer of up
+// to kShortAnswer characters, two for a longer one.
+constexpr size_t kShortAnswer = 3;
+constexpr size_t kShortMargin = 1, kLongMargin = 2;
+// A longer answer may have kFarMisreads in kFarMisreadsOf misread when
+// every other option stays kFarMargin edits further.
+constexpr size_t kFarMisreads = 2, kFarMisreadsOf = 5;
+constexpr size_t kFarMargin = 3;
 
 // The option that is the answer read with a misread character or so, when
 // no option's text occurs: the closest, within the misreads an answer of
@@ -149,10 +144,9 @@ std::optional<size_t> MisreadOption(const std::vector<ComparableUnit>& answer,
   // when every other option differs from it in both. A longer answer may
   // have two in five misread when every other option stays three edits
   // further.
-  const size_t allowed = answer.size() == 2 ? 1 : answer.size() / kMisreadEvery;
-  const size_t margin = answer.size() <= 3 ? 1 : 2;
-  const size_t allowedFar = std::max(allowed, answer.size() * 2 / 5);
-  constexpr size_t kFarMargin = 3;
+  const size_t allowed = answer.size() == kNameAnswer ? 1 : answer.size() / kMisreadEvery;
+  const size_t margin = answer.size() <= kShortAnswer ? kShortMargin : kLongMargin;
+  const size_t allowedFar = std::max(allowed, answer.size() * kFarMisreads / kFarMisreadsOf);
   // No option is that long: an answer of a passage is marked as it occurs.
   if (answer.size() > kLongestMisreadAnswer) return std::nullopt;
   std::optional<size_t> close;
@@ -230,7 +224,7 @@ std::string OptionMarkLine(const BankSnapshot& bank, const SearchResult& shown,
   }
   if (!chosen) return {};
   const QuestionOption& option = options[*chosen];
-  return std::string(kChoose).append(option.marker).append(kColon).append(option.text).append("\r\n");
+  return std::string(kChoose).append(option.marker).append(kFullWidthColon).append(option.text).append("\r\n");
 }
 
 std::optional<std::string> MarkedSearch(const BankSnapshot& bank, std::string_view query,

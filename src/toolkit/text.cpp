@@ -75,17 +75,20 @@ std::string TextFromBytes(std::string_view bytes) {
   return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
-std::string_view Trim(std::string_view text, std::string_view asciiBlanks, bool ideographicSpace) {
-  constexpr std::string_view kIdeographicSpace = "\xA1\xA1";
+std::string_view TrimStart(std::string_view text, std::string_view asciiBlanks, bool ideographicSpace) {
   for (;;) {
     if (!text.empty() && asciiBlanks.find(text.front()) != std::string_view::npos) {
       text.remove_prefix(1);
     } else if (ideographicSpace && text.starts_with(kIdeographicSpace)) {
       text.remove_prefix(2);
     } else {
-      break;
+      return text;
     }
   }
+}
+
+std::string_view Trim(std::string_view text, std::string_view asciiBlanks, bool ideographicSpace) {
+  text = TrimStart(text, asciiBlanks, ideographicSpace);
   for (;;) {
     // A trail byte is never below 0x40, so an ASCII blank at the end is a
     // character of its own.

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/gbk.h"
+
 namespace yz {
 
 // Signed value of byte n (1-based); 0 past either end.
@@ -44,6 +46,9 @@ std::string TextFromBytes(std::string_view bytes);
 // and, with ideographicSpace, the ideographic space A1A1 too, where it is a
 // character of its own rather than a trail byte and the next lead.
 std::string_view Trim(std::string_view text, std::string_view asciiBlanks = " ", bool ideographicSpace = false);
+// The same at the start alone: in time of what it passes over, however long
+// the text.
+std::string_view TrimStart(std::string_view text, std::string_view asciiBlanks = " ", bool ideographicSpace = false);
 
 // a-z to A-Z, outside double-byte characters.
 std::string UpperCase(std::string_view text);
@@ -59,9 +64,6 @@ bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix)
 std::string HalfWidth(std::string_view text);
 // The same, appended to out.
 void AppendHalfWidth(std::string& out, std::string_view text);
-
-// True when the byte starts a double-byte character.
-inline bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 template <typename F>
 void ForEachPiece(std::string_view text, std::string_view delimiter, F&& piece) {

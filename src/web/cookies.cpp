@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "toolkit/gbk.h"
 #include "toolkit/text.h"
 
 namespace yz {
 namespace {
 
-constexpr std::string_view kIdeographicSpace = "\xA1\xA1";
 constexpr std::string_view kLineBreak = "\r\n";
 
 // Every character but ASCII and ideographic spaces.
@@ -16,7 +16,7 @@ std::string WithoutSpaces(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const size_t n = IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
+    const size_t n = CharacterLength(text, i);
     const std::string_view c = text.substr(i, n);
     if (c != " " && c != kIdeographicSpace) out += c;
     i += n;

@@ -164,6 +164,12 @@ TEST(TextTest, Trim) {
   }
 }
 
+TEST(TextTest, TrimStartLeavesTheEnd) {
+  EXPECT_EQ(TrimStart("\xA1\xA1 x \xA1\xA1", " ", true), "x \xA1\xA1");
+  EXPECT_EQ(TrimStart(" \tx ", " "), "\tx ");
+  EXPECT_EQ(TrimStart("  ", " "), "");
+}
+
 TEST(TextTest, IgnoringAsciiCase) {
   EXPECT_TRUE(SameIgnoringAsciiCase("Set-Cookie", "set-cookie"));
   EXPECT_FALSE(SameIgnoringAsciiCase("Set-Cookie", "set-cookies"));
