@@ -60,13 +60,16 @@ void ForEachComparableUnit(std::string_view text, F&& unit) {
 
 // Whether the unit is a digit or a Chinese numeral (一 to 十, 百, 千, 万, 零,
 // 两): questions that differ only in a number are different questions.
+// Worked out once, not at every call: the look-alike table's checks at
+// compile time ask IsNumeral of thousands of units.
+inline constexpr ComparableUnit kNumeralUnits[] = {
+    UnitOf(kZero), UnitOf(kOne), UnitOf(kTwo),     UnitOf(kThree),    UnitOf(kFour),       UnitOf(kFive),
+    UnitOf(kSix),  UnitOf(kSeven), UnitOf(kEight), UnitOf(kNine),     UnitOf(kTen),        UnitOf(kHundred),
+    UnitOf(kThousand), UnitOf(kTenThousand), UnitOf(kTwoOf)};
+
 constexpr bool IsNumeral(ComparableUnit unit) {
-  constexpr ComparableUnit kNumerals[] = {UnitOf(kZero),     UnitOf(kOne),         UnitOf(kTwo),  UnitOf(kThree),
-                                          UnitOf(kFour),     UnitOf(kFive),        UnitOf(kSix),  UnitOf(kSeven),
-                                          UnitOf(kEight),    UnitOf(kNine),        UnitOf(kTen),  UnitOf(kHundred),
-                                          UnitOf(kThousand), UnitOf(kTenThousand), UnitOf(kTwoOf)};
   if (unit >= '0' && unit <= '9') return true;
-  for (ComparableUnit numeral : kNumerals) {
+  for (ComparableUnit numeral : kNumeralUnits) {
     if (unit == numeral) return true;
   }
   return false;
