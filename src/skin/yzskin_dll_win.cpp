@@ -23,6 +23,7 @@ namespace {
 using yz::PaintDc;
 using yz::SelectGuard;
 using yz::UniqueBrush;
+using yz::UniqueHook;
 using yz::UniquePen;
 using yz::WindowDc;
 using yz::skin::Color;
@@ -44,7 +45,7 @@ constexpr DWORD_PTR kHot = 0x100;
 struct Skin {
   bool attached = false;
   DWORD thread = 0;
-  HHOOK hook = nullptr;
+  UniqueHook hook;  // on the skinned thread, while attached
   Theme theme;
   int alpha = 255;  // opacity of button faces over the window's ground
   int radius = 0;   // corner radius of button faces, in pixels at 96 DPI, when aero drawing is on
@@ -404,14 +405,13 @@ LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
     const CREATESTRUCTW* create = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
     SkinWindow(reinterpret_cast<HWND>(wParam), create->style, create->hwndParent);
   }
-  return CallNextHookEx(skin.hook, code, wParam, lParam);
+  return CallNextHookEx(skin.hook.get(), code, wParam, lParam);
 }
 
 
 void Detach() {
   if (!skin.attached || GetCurrentThreadId() != skin.thread) return;
-  UnhookWindowsHookEx(skin.hook);
-  skin.hook = nullptr;
+  skin.hook.reset();
   EnumThreadWindows(skin.thread, UnskinTopLevel, 0);
   skin.attached = false;
   skin.windowBrush.reset();
@@ -431,7 +431,7 @@ extern "C" __declspec(dllexport) int WINAPI SkinH_AttachRes(const unsigned char*
   if (!parsed) return kBadTheme;
   if (skin.attached && skin.thread != GetCurrentThreadId()) return kOtherThread;
   if (!skin.hook) {
-    skin.hook = SetWindowsHookExW(WH_CBT, CreationHook, nullptr, GetCurrentThreadId());
+    skin.hook.reset(SetWindowsHookExW(WH_CBT, CreationHook, nullptr, GetCurrentThreadId()));
     if (!skin.hook) return kNoHook;
   }
   skin.theme = *parsed;

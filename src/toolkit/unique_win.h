@@ -41,6 +41,7 @@ class Unique {
 };
 
 using UniqueHandle = Unique<HANDLE, nullptr, &CloseHandle>;
+using UniqueHook = Unique<HHOOK, nullptr, &UnhookWindowsHookEx>;  // SetWindowsHookEx
 // CreateFile reports failure as INVALID_HANDLE_VALUE, not as a null handle.
 using UniqueFile = Unique<HANDLE, -1, &CloseHandle>;
 
