@@ -211,7 +211,7 @@ void MainWindow::Update() {
   if (!showingProgress_) {
     showingProgress_ = true;
     window_.SetMinimumSize(kWidth, kHeightDownloading);
-    window_.SetHeight(window_.Height() + (kHeightDownloading - kHeight));
+    window_.SetHeight(window_.Height() + kProgressRow);
   }
   progressBar_.SetProgress(0, kProgressMaximum, 0);
   BankDownload download{
@@ -248,7 +248,7 @@ void MainWindow::OnDownloadEnded(DownloadResult result) {
   }
   showingProgress_ = false;
   window_.SetMinimumSize(kWidth, kHeight);
-  window_.SetHeight(window_.Height() - (kHeightDownloading - kHeight));
+  window_.SetHeight(window_.Height() - kProgressRow);
   offeringUpdate_ = false;
   versionLabel_.SetText(kBankIsLatest);
   versionLabel_.SetToolTip(WithPageNote({}));
@@ -399,14 +399,11 @@ void MainWindow::PutBackRemembered() {
     // work area smaller now.
     const RECT physical{window_.Scale(bounds.left), window_.Scale(bounds.top),
                         window_.Scale(bounds.left + bounds.width), window_.Scale(bounds.top + bounds.height)};
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromRect(&physical, MONITOR_DEFAULTTONEAREST), &monitor)) {
-      const RECT& work = monitor.rcWork;
-      bounds = KeptWithin(bounds, {.left = window_.Unscale(work.left),
-                                   .top = window_.Unscale(work.top),
-                                   .width = window_.Unscale(work.right - work.left),
-                                   .height = window_.Unscale(work.bottom - work.top)});
+    if (const std::optional<Rect> work = ui::WorkAreaNearest(physical)) {
+      bounds = KeptWithin(bounds, {.left = window_.Unscale(work->left),
+                                   .top = window_.Unscale(work->top),
+                                   .width = window_.Unscale(work->width),
+                                   .height = window_.Unscale(work->height)});
     }
     window_.SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
   }
@@ -420,7 +417,7 @@ void MainWindow::Remember() {
   if (state_.windowMemoryPath.empty() || !window_.hwnd() || IsIconic(window_.hwnd())) return;
   Rect bounds = window_.Bounds();
   // The height without the progress bar's row, which shows only for a download.
-  if (showingProgress_) bounds.height -= kHeightDownloading - kHeight;
+  if (showingProgress_) bounds.height -= kProgressRow;
   const WindowMemory now{.bounds = bounds, .topmost = topmostBox_.Checked()};
   if (now == remembered_) return;
   // A folder the tool cannot write to keeps nothing, and says nothing: the

@@ -26,6 +26,7 @@ class MainWindow {
   static constexpr int kWidth = 243;
   static constexpr int kHeight = 398;          // hides the progress bar's row
   static constexpr int kHeightDownloading = 432;
+  static constexpr int kProgressRow = kHeightDownloading - kHeight;  // added below while a download shows
   // The most GBK bytes the result box is given, however large the player
   // makes the window; what the box shows decides first.
   static constexpr size_t kResultBoxMost = 16 * 1024;

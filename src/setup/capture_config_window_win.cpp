@@ -228,15 +228,14 @@ void CaptureConfigWindow::PlaceBesideOwner() {
   HWND self = window_.hwnd();
   HWND owner = GetWindow(self, GW_OWNER);
   RECT ownerRect{}, ownRect{};
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (!owner || !GetWindowRect(owner, &ownerRect) || !GetWindowRect(self, &ownRect) ||
-      !GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+  if (!owner || !GetWindowRect(owner, &ownerRect) || !GetWindowRect(self, &ownRect)) {
     return;  // no owner: where the system put it, the screen's middle
   }
-  const auto rect = [](const RECT& r) { return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}; };
-  const Point at = PlaceBeside(rect(ownerRect), ownRect.right - ownRect.left, ownRect.bottom - ownRect.top,
-                               rect(monitor.rcWork));
+  const std::optional<Rect> workArea = ui::WorkAreaNearest(ownerRect);
+  if (!workArea) return;
+  const Point at = PlaceBeside({ownerRect.left, ownerRect.top, ownerRect.right - ownerRect.left,
+                                ownerRect.bottom - ownerRect.top},
+                               ownRect.right - ownRect.left, ownRect.bottom - ownRect.top, *workArea);
   SetWindowPos(self, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -55,6 +55,14 @@ void RegisterWindowClass(WNDPROC proc) {
 
 bool WantsOwnKeys(HWND window) { return window && GetPropW(window, kOwnKeysProperty) != nullptr; }
 
+std::optional<Rect> WorkAreaNearest(const RECT& screenRect) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromRect(&screenRect, MONITOR_DEFAULTTONEAREST), &monitor)) return std::nullopt;
+  const RECT& work = monitor.rcWork;
+  return Rect{.left = work.left, .top = work.top, .width = work.right - work.left, .height = work.bottom - work.top};
+}
+
 std::optional<size_t> ChooseFromMenu(HWND owner, POINT screenPoint, const std::vector<MenuItem>& items) {
   HMENU menu = CreatePopupMenu();
   if (!menu) return std::nullopt;

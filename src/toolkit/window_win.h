@@ -134,6 +134,10 @@ bool WantsOwnKeys(HWND window);
 // Shows a menu of the items at the point on the screen, for the owner
 // window, and returns when it closes: the index of the item chosen, nothing
 // when none was. Items that are not enabled show greyed.
+// The work area (the screen less the task bar) of the monitor nearest the
+// rectangle, both in physical screen pixels; nothing when the system gives none.
+std::optional<Rect> WorkAreaNearest(const RECT& screenRect);
+
 struct MenuItem {
   std::string_view text;
   bool enabled = true;
