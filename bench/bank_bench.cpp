@@ -12,8 +12,8 @@
 #include "bank/question_bank.h"
 #include "bank/search.h"
 #include "bankgen/bank_generator.h"
-#include "toolkit/files.h"
-#include "toolkit/stopwatch.h"
+#include "base/files.h"
+#include "base/stopwatch.h"
 
 namespace yz {
 namespace {

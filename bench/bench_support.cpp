@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
-#include "toolkit/gbk.h"
+#include "base/codepage.h"
+#include "base/files.h"
+#include "base/gbk.h"
 
 #ifndef YZ_BENCH_DATA_DIR
 #define YZ_BENCH_DATA_DIR "build/bench-data"

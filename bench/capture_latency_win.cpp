@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/stopwatch.h"
 #include "capture/screen_capture_win.h"
-#include "toolkit/stopwatch.h"
 
 int wmain() {
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "toolkit/base64.h"
+#include "base/base64.h"
 #include "web/url_encoding.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bank/near_match.h"
+#include "near/near_match.h"
 #include "ocr/framed_question.h"
 #include "ocr/option_mark.h"
 
@@ -49,7 +49,7 @@ std::shared_ptr<const BankSnapshot> LongEntries() {
       plain += entry + std::string("\r\n答案：B#");
     }
     auto snapshot = BankSnapshot::FromPlainText(plain);
-    snapshot->NearIndex();
+    NearIndexOf(*snapshot);
     return snapshot;
   }();
   return bank;

@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "memory_win.h"
 #include "bank/bank_file.h"
 #include "bankgen/bank_generator.h"
-#include "capture/capture_settings.h"
+#include "base/codepage.h"
+#include "base/files.h"
+#include "base/stopwatch.h"
+#include "base/text.h"
+#include "memory_win.h"
+#include "settings/capture_settings.h"
 #include "support/main_window_fixture_win.h"
 #include "support/text_picture_win.h"
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
-#include "toolkit/stopwatch.h"
-#include "toolkit/text.h"
-#include "toolkit/ui_thread_win.h"
+#include "ui/ui_thread_win.h"
 
 namespace {
 
@@ -59,11 +59,11 @@ std::wstring Wide(std::string_view gbk) {
 double PressHome(yz::MainWindow& window, std::string_view entryStart, int& right) {
   auto& results = window["编辑框2"];
   window["编辑框_截图搜索"].SetText("");
-  yz::ui::PauseProcessingEvents(30);
+  yz::PauseProcessingEvents(30);
   const std::string before = results.Text();
   const yz::Stopwatch watch;
   window["标签1"].onFeedback();
-  while (results.Text() == before && watch.Ms() < 10000) yz::ui::ProcessPendingEvents();
+  while (results.Text() == before && watch.Ms() < 10000) yz::ProcessPendingEvents();
   const double ms = watch.Ms();
   if (results.Text().starts_with(entryStart) || results.Text().find("\r\n" + std::string(entryStart)) < 64) {
     ++right;
@@ -110,7 +110,7 @@ int wmain() {
     // longest it went without doing so until the engine was ready.
     double longest = 0, last = sinceStart.Ms();
     while (app->state.bank.Snapshot()->size() == 0 || app->state.localOcr.ReadyAfterMs() == 0) {
-      yz::ui::ProcessPendingEvents();
+      yz::ProcessPendingEvents();
       const double now = sinceStart.Ms();
       longest = std::max(longest, now - last);
       last = now;

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/codepage.h"
+#include "base/stopwatch.h"
 #include "memory_win.h"
 #include "ocr/local_ocr_engine_win.h"
-#include "toolkit/stopwatch.h"
 #include "support/text_picture_win.h"
-#include "toolkit/codepage.h"
 
 namespace {
 

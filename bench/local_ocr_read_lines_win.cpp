@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "base/codepage.h"
+#include "base/files.h"
 #include "ocr/framed_question.h"
 #include "ocr/local_ocr_engine_win.h"
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {

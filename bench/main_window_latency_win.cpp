@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "bank/bank_file.h"
-#include "bank/near_match.h"
 #include "bankgen/bank_generator.h"
-#include "toolkit/stopwatch.h"
+#include "base/codepage.h"
+#include "base/files.h"
+#include "base/stopwatch.h"
+#include "near/near_match.h"
 #include "support/main_window_fixture_win.h"
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
-#include "toolkit/ui_thread_win.h"
+#include "ui/ui_thread_win.h"
 
 int wmain() {
   constexpr size_t kEntries = 100000;
@@ -32,7 +32,7 @@ int wmain() {
   }
 
   const auto bank = state.bank.Snapshot();
-  bank->NearIndex();  // the window builds it after the load: wait for that
+  yz::NearIndexOf(*bank);  // the window builds it after the load: wait for that
   const std::string middle(bank->Entry(kEntries / 2));
   // Its first twelve characters with the fourth misread: nothing holds them,
   // so the near matches are ranked.
@@ -63,7 +63,7 @@ int wmain() {
     for (size_t i = 0; i < std::size(queries); ++i) {
       const yz::Stopwatch watch;
       box.SetText(queries[i].text);
-      while (results.Text() != expected[i]) yz::ui::ProcessPendingEvents();
+      while (results.Text() != expected[i]) yz::ProcessPendingEvents();
       queries[i].ms.push_back(watch.Ms());
     }
   }

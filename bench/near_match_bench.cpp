@@ -41,18 +41,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bench_support.h"
 #include "bank/bank_file.h"
-#include "bank/lookalikes.h"
-#include "bank/near_match.h"
 #include "bank/question_bank.h"
 #include "bank/search.h"
 #include "bankgen/quiz_generator.h"
+#include "base/codepage.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "bench_support.h"
+#include "near/lookalikes.h"
+#include "near/near_match.h"
 #include "ocr/framed_question.h"
 #include "ocr/option_mark.h"
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
-#include "toolkit/text.h"
 
 namespace yz {
 namespace {
@@ -924,7 +924,7 @@ std::unique_ptr<Run> Evaluate(const Suite& suite, size_t size) {
     auto snapshot = BankSnapshot::FromPlainText(run->plain);
     loads.push_back(MsSince(start));
     const auto indexStart = Clock::now();
-    snapshot->NearIndex();
+    NearIndexOf(*snapshot);
     indexes.push_back(MsSince(indexStart));
     cpu.push_back(ThreadCpuMs() - cpuStart);
     run->snapshot = std::move(snapshot);
@@ -946,7 +946,7 @@ std::unique_ptr<Run> Evaluate(const Suite& suite, size_t size) {
     }
     o.nearSearched = exact->entries.empty() && ComparableDoubleByteCount(query.text) >= kNearMatchMinCharacters;
     start = Clock::now();
-    o.ranked = *bank.NearIndex().Rank(bank, query.text);
+    o.ranked = *NearIndexOf(bank).Rank(bank, query.text);
     o.rankMs = MsSince(start);
     run->rankMs.push_back(o.rankMs);
     for (const NearMatch& m : o.ranked) o.holds.push_back(Holds(bank, m.entry, query));
@@ -1149,7 +1149,7 @@ void PrintRun(const Run& run) {
   const BankSnapshot& bank = *run.snapshot;
   const double text = static_cast<double>(run.plain.size());
   const double memory = static_cast<double>(bank.MemoryBytes());
-  const double index = static_cast<double>(bank.NearIndex().MemoryBytes());
+  const double index = static_cast<double>(NearIndexOf(bank).MemoryBytes());
   std::printf("\n== near matches, %s bank, %zu entries: text %.1f MB%s%s\n", suite.name.c_str(), run.size, text / 1e6,
               suite.note.empty() ? "" : "; ", suite.note.c_str());
   std::printf("load until the near index is ready: %.0f ms (snapshot %.0f ms + index %.0f ms%s), processor time %.0f ms\n",
@@ -1423,7 +1423,7 @@ void PrintTargets(const std::vector<const Run*>& runs) {
   line("ranking, median ms (<= 15 / 60)", [](const Run& r) { return Median(r.rankMs); },
        [](const Run& r, double v) { return v <= (r.size <= kQueriedEntries ? 15 : 60); });
   line("memory with the index, x text (<= 4)", [](const Run& r) {
-    return static_cast<double>(r.snapshot->MemoryBytes() + r.snapshot->NearIndex().MemoryBytes()) /
+    return static_cast<double>(r.snapshot->MemoryBytes() + NearIndexOf(*r.snapshot).MemoryBytes()) /
            static_cast<double>(r.plain.size());
   }, [](const Run&, double v) { return v <= 4; });
   line("load until the index is ready, ms (<= 250 at 100k)", [](const Run& r) { return r.loadMs + r.indexMs; },

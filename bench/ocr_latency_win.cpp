@@ -25,15 +25,15 @@
 
 #include "bank/bank_file.h"
 #include "bankgen/bank_generator.h"
-#include "capture/capture_settings.h"
+#include "base/codepage.h"
+#include "base/files.h"
+#include "base/stopwatch.h"
+#include "base/text.h"
+#include "settings/capture_settings.h"
 #include "support/main_window_fixture_win.h"
 #include "support/test_server_win.h"
 #include "support/text_picture_win.h"
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
-#include "toolkit/stopwatch.h"
-#include "toolkit/text.h"
-#include "toolkit/ui_thread_win.h"
+#include "ui/ui_thread_win.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ class Bench {
     if (!yz::test::WaitFor([&] { return results.Text() != expected_; }, 5000)) return Fail("the results stayed");
     const yz::Stopwatch watch;
     app_.window["标签1"].onFeedback();  // what the Home key raises
-    while (results.Text() != expected_ && watch.Ms() < 20000) yz::ui::ProcessPendingEvents();
+    while (results.Text() != expected_ && watch.Ms() < 20000) yz::ProcessPendingEvents();
     press.ms = watch.Ms();
     shown();
     const yz::OcrOutcome& outcome = app_.window.lastOcrOutcome();
@@ -152,7 +152,7 @@ class Bench {
     press.ownMs = press.ms - outcome.tokenMs - outcome.recognitionMs;
     press.runOwnMs = outcome.totalMs - outcome.tokenMs - outcome.recognitionMs;
     // Home may press on before its posted "Home works again" lands.
-    yz::ui::PauseProcessingEvents(20);
+    yz::PauseProcessingEvents(20);
     const auto [requests, connections, bytes] = Record();
     press.requests = requests;
     press.newConnections = connections;

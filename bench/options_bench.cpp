@@ -34,17 +34,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bench_support.h"
-#include "bank/comparable_form.h"
-#include "bank/near_match.h"
 #include "bank/question_bank.h"
 #include "bank/search.h"
 #include "bankgen/quiz_generator.h"
+#include "base/codepage.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "bench_support.h"
+#include "near/comparable_form.h"
+#include "near/near_match.h"
 #include "ocr/framed_question.h"
 #include "ocr/option_mark.h"
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
-#include "toolkit/text.h"
 
 namespace yz {
 namespace {
@@ -110,11 +110,14 @@ struct Asked {
 };
 
 std::optional<Asked> Ask(std::string_view entry) {
-  long last = -1;
-  for (long at = Find(entry, kAnswerMark); at > 0; at = Find(entry, kAnswerMark, at + 1)) last = at;
-  if (last < 0) return std::nullopt;
-  const std::string_view questionPart = entry.substr(0, static_cast<size_t>(last - 1));
-  std::string_view answer = Trimmed(entry.substr(static_cast<size_t>(last - 1) + kAnswerMark.size()));
+  constexpr size_t kNone = std::string_view::npos;
+  size_t last = kNone;
+  for (size_t at = FindOnCharacter(entry, kAnswerMark); at != kNone; at = FindOnCharacter(entry, kAnswerMark, at + 1)) {
+    last = at;
+  }
+  if (last == kNone) return std::nullopt;
+  const std::string_view questionPart = entry.substr(0, last);
+  std::string_view answer = Trimmed(entry.substr(last + kAnswerMark.size()));
   for (std::string_view colon : {std::string_view("："), std::string_view(":")}) {
     if (answer.starts_with(colon)) answer = Trimmed(answer.substr(colon.size()));
   }
@@ -498,7 +501,7 @@ std::unique_ptr<Run> EvaluateRun(const Suite& suite, size_t size) {
     plain += suite.entries[e];
   }
   run->snapshot = BankSnapshot::FromPlainText(plain);
-  run->snapshot->NearIndex();
+  NearIndexOf(*run->snapshot);
   SearchBank(*run->snapshot, "vq");  // the tool's first search converts full-width entries once
   for (const Question& q : suite.questions) run->outcomes.push_back(Evaluate(*run->snapshot, q));
   for (const Question& q : suite.absent) {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "toolkit/pinyin.h"
-#include "toolkit/text.h"
+#include "bank/pinyin.h"
+#include "base/text.h"
 
 namespace {
 

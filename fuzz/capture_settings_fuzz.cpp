@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "capture/capture_settings.h"
+#include "base/bmp.h"
 #include "fuzz_check.h"
-#include "toolkit/bmp.h"
+#include "settings/capture_settings.h"
 
 using yz::fuzz::Check;
 

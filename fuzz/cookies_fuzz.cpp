@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "fuzz_check.h"
-#include "toolkit/text.h"
 #include "web/cookies.h"
 
 using yz::fuzz::Check;

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/base64.h"
 #include "fuzz_check.h"
-#include "toolkit/base64.h"
 #include "web/url_encoding.h"
 
 using yz::fuzz::Check;

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "bank/near_match.h"
+#include "base/text.h"
 #include "fuzz_check.h"
-#include "toolkit/text.h"
+#include "near/near_match.h"
 
 using yz::fuzz::Check;
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(yz::ComparableUnits(query) == yz::ComparableUnits(yz::HalfWidth(query)));
 
   const auto bank = yz::BankSnapshot::FromPlainText(plain);
-  const auto ranked = bank->NearIndex().Rank(*bank, query);
+  const auto ranked = NearIndexOf(*bank).Rank(*bank, query);
   Check(ranked.has_value());
   for (size_t i = 0; i < ranked->size(); ++i) {
     const yz::NearMatch& m = (*ranked)[i];

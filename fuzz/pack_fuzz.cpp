@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "bank/bank_file.h"
+#include "base/codepage.h"
 #include "tkbank/tkbank.h"
-#include "toolkit/codepage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view utf8(reinterpret_cast<const char*>(data), size);

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "bank/pinyin.h"
+#include "base/text.h"
+#include "base/text_markers.h"
 #include "fuzz_check.h"
-#include "toolkit/pinyin.h"
-#include "toolkit/text.h"
-#include "toolkit/text_markers.h"
 
 using yz::fuzz::Check;
 
@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(text.substr(found - 1, delimiter.size()) == delimiter);
     Check(OnBoundary(text, found - 1));
   }
+  const size_t at = yz::FindOnCharacter(text, delimiter);
+  Check(delimiter.empty() || (found < 0 ? at == std::string_view::npos : at == static_cast<size_t>(found - 1)));
   const long folded = yz::Find(text, delimiter, 1, true);
   Check(found < 0 || (folded > 0 && folded <= found));
 

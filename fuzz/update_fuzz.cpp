@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "bank/bank_file.h"
-#include "bank/bank_signature.h"
-#include "bank/update.h"
+#include "base/base64.h"
+#include "base/text.h"
 #include "fuzz_check.h"
-#include "toolkit/base64.h"
-#include "toolkit/text.h"
+#include "update/bank_signature.h"
+#include "update/update.h"
 #include "web/url.h"
 
 using yz::fuzz::Check;

@@ -2,7 +2,7 @@
 """Holds src/ to its layers: a folder includes only itself and the folders
 below it, never one above it or beside it.
 
-    toolkit  <-  pe, web  <-  skin, bank, capture  <-  ocr, setup  <-  app
+    base  <-  ui, pe, web, bank  <-  near, skin, capture, settings  <-  ocr, update, setup  <-  app
 
 Prints each include that breaks the order, as FILE:LINE: the line, and exits
 with 1 when there is any; a file in a folder that has no layer breaks it too.
@@ -12,10 +12,10 @@ import re
 import sys
 
 LAYERS = [
-    {"toolkit"},
-    {"pe", "web"},
-    {"skin", "bank", "capture"},
-    {"ocr", "setup"},
+    {"base"},
+    {"ui", "pe", "web", "bank"},
+    {"near", "skin", "capture", "settings"},
+    {"ocr", "update", "setup"},
     {"app"},
 ]
 LEVEL = {folder: level for level, folders in enumerate(LAYERS) for folder in folders}
@@ -53,7 +53,7 @@ def main() -> int:
     for problem in problems:
         print(problem)
     if problems:
-        print("layers: toolkit <- pe, web <- skin, bank, capture <- ocr, setup <- app", file=sys.stderr)
+        print("layers: base <- ui, pe, web, bank <- near, skin, capture, settings <- ocr, update, setup <- app", file=sys.stderr)
         return 1
     return 0
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/toolkit/pinyin_table.inc: the readings of the GB2312 ideographs.
+"""Writes src/bank/pinyin_table.inc: the readings of the GB2312 ideographs.
 
 Reads the Unihan files of Debian's unicode-data package:
   kGB0 (Unihan_OtherMappings) gives each character's GB2312 row and cell;
@@ -15,7 +15,7 @@ The first reading decides a character's initial in the search, so:
 Further readings follow, without repeats. Readings are lower case and
 toneless; ü is written v (lü -> lv).
 
-Usage: tools/gen_pinyin_table.py [UNIHAN_DIR] > src/toolkit/pinyin_table.inc
+Usage: tools/gen_pinyin_table.py [UNIHAN_DIR] > src/bank/pinyin_table.inc
 """
 import bz2
 import os

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # Debian's own python3, which python3-numpy and python3-pil are installed for.
-"""Writes src/bank/shape_table.inc: which GB2312 ideographs are drawn alike.
+"""Writes src/near/shape_table.inc: which GB2312 ideographs are drawn alike.
 
 An OCR engine misreads a character as one that looks like it (己 for 已, 末
 for 未), so the near matches want to know which characters are drawn alike,
@@ -25,11 +25,11 @@ neighbours. Each character keeps its NEAREST most alike characters of
 likeness at least ALIKE / 255, and the table holds each such pair once.
 
 The choices are measured against the look-alikes learned from tesseract's
-readings (src/bank/lookalike_table.inc, tools/nearbench/lookalikes.sh):
+readings (src/near/lookalike_table.inc, tools/nearbench/lookalikes.sh):
 --measure prints on stderr how many of the engine's misreadings the table
 calls alike, and how many pairs of characters it calls alike at all.
 
-Usage: tools/gen_shape_table.py [--measure] > src/bank/shape_table.inc
+Usage: tools/gen_shape_table.py [--measure] > src/near/shape_table.inc
 (about three minutes, most of them in comparing every pair; the output is the
 same on every run)
 """
@@ -50,7 +50,7 @@ FONT_PX = 56
 NEIGHBOURHOOD = 50
 NEAREST = 8
 # The least likeness kept, in 255ths: the same number as kShapeAlike in
-# src/bank/shapes.h.
+# src/near/shapes.h.
 ALIKE = 32
 PER_LINE = 5
 

@@ -3,13 +3,13 @@
 
 #include "app/main_window_win.h"
 #include "bank/bank_load.h"
-#include "bank/bank_public_key.h"
-#include "capture/capture_settings.h"
+#include "base/files.h"
+#include "settings/capture_settings.h"
+#include "settings/window_memory.h"
 #include "skin/skin_host_win.h"
-#include "capture/window_memory.h"
-#include "toolkit/files.h"
-#include "toolkit/single_copy_win.h"
-#include "toolkit/ui_thread_win.h"
+#include "ui/single_copy_win.h"
+#include "ui/ui_thread_win.h"
+#include "update/bank_public_key.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The state lives for the whole process; closing the window ends it

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <memory>
 
-#include "bank/near_match.h"
+#include "base/files.h"
+#include "base/geometry.h"
+#include "base/on_exit.h"
+#include "base/workers.h"
+#include "near/near_match.h"
 #include "ocr/ocr_outcome_text.h"
 #include "ocr/option_mark.h"
 #include "skin/skin_host_win.h"
-#include "toolkit/files.h"
-#include "toolkit/geometry.h"
-#include "toolkit/on_exit.h"
-#include "toolkit/shell_win.h"
-#include "toolkit/translucency_win.h"
-#include "toolkit/ui_thread_win.h"
-#include "toolkit/workers.h"
+#include "ui/shell_win.h"
+#include "ui/translucency_win.h"
+#include "ui/ui_thread_win.h"
 
 namespace yz {
 namespace {
@@ -115,7 +115,7 @@ MainWindow::MainWindow(AppState& state)
     return load.state == BankFileState::kLoaded;
   };
   onClosed = [] {
-    ui::PauseProcessingEvents(50);
+    PauseProcessingEvents(50);
     ui::EndProcess(0);
   };
   window_.onCreated = [this] { OnCreated(); };
@@ -300,7 +300,7 @@ void MainWindow::StartBankLoad() {
     ui::PostToUi([this, load = LoadQuestionBank(state_.bank, state_.bankPath)] { OnBankLoaded(load); });
     // The index of near matches is built here, off the UI thread, so that the
     // first OCR search that misses exactly does not wait for it.
-    state_.bank.Snapshot()->NearIndex();
+    NearIndexOf(*state_.bank.Snapshot());
   });
 }
 
@@ -324,7 +324,7 @@ void MainWindow::ShowBankLine() {
 }
 
 void MainWindow::AfterBankLoad() {
-  StartWorker([this] { state_.bank.Snapshot()->NearIndex(); });
+  StartWorker([this] { NearIndexOf(*state_.bank.Snapshot()); });
 }
 
 void MainWindow::StartSearch(ui::Control& box) {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "bank/update_win.h"
-#include "capture/window_memory.h"
 #include "ocr/framed_question.h"
 #include "ocr/ocr_search.h"
 #include "ocr/ocr_search_win.h"
+#include "settings/window_memory.h"
 #include "setup/capture_config_window_win.h"
-#include "toolkit/window_win.h"
+#include "ui/window_win.h"
+#include "update/update_win.h"
 
 namespace yz {
 

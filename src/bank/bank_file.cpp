@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "toolkit/hex.h"
-#include "toolkit/random.h"
-#include "toolkit/text.h"
-#include "toolkit/text_markers.h"
+#include "base/hex.h"
+#include "base/random.h"
+#include "base/text.h"
+#include "base/text_markers.h"
 
 namespace yz {
 namespace {
@@ -97,18 +97,17 @@ std::string EncodeBankFile(std::string_view plain, std::string_view version) {
 std::string BankFileProblem(std::string_view fileBytes) {
   if (fileBytes.empty()) return "\xCE\xC4\xBC\xFE\xCA\xC7\xBF\xD5\xB5\xC4";  // 文件是空的
   const std::string text = TextFromBytes(fileBytes);
-  const long marker = Find(text, kPayloadMarker);
+  const size_t marker = FindOnCharacter(text, kPayloadMarker);
   // 文件里没有题目部分
-  if (marker < 0) return "\xCE\xC4\xBC\xFE\xC0\xEF\xC3\xBB\xD3\xD0\xCC\xE2\xC4\xBF\xB2\xBF\xB7\xD6";
-  const long begin = marker + static_cast<long>(kPayloadMarker.size());
-  const long end = Find(text, kFieldEnd, begin);
-  if (end < 0) {
+  if (marker == std::string::npos) return "\xCE\xC4\xBC\xFE\xC0\xEF\xC3\xBB\xD3\xD0\xCC\xE2\xC4\xBF\xB2\xBF\xB7\xD6";
+  const size_t begin = marker + kPayloadMarker.size();
+  const size_t end = FindOnCharacter(text, kFieldEnd, begin);
+  if (end == std::string::npos) {
     // 题目部分没有结尾，文件可能没有下载完
     return "\xCC\xE2\xC4\xBF\xB2\xBF\xB7\xD6\xC3\xBB\xD3\xD0\xBD\xE1\xCE\xB2\xA3\xAC"
            "\xCE\xC4\xBC\xFE\xBF\xC9\xC4\xDC\xC3\xBB\xD3\xD0\xCF\xC2\xD4\xD8\xCD\xEA";
   }
-  const std::string_view payload = std::string_view(text).substr(static_cast<size_t>(begin - 1),
-                                                                  static_cast<size_t>(end - begin));
+  const std::string_view payload = std::string_view(text).substr(begin, end - begin);
   if (payload.empty()) return "\xCC\xE2\xC4\xBF\xB2\xBF\xB7\xD6\xCA\xC7\xBF\xD5\xB5\xC4";  // 题目部分是空的
   size_t itemNumber = 0;
   std::string bad;

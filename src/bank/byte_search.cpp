@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "toolkit/text.h"
+#include "base/text.h"
 
 namespace yz {
 

@@ -1,7 +1,7 @@
 #include "bank/entry_answer.h"
 
-#include "toolkit/gbk.h"
-#include "toolkit/text.h"
+#include "base/gbk.h"
+#include "base/text.h"
 
 namespace yz {
 namespace {
@@ -11,11 +11,11 @@ constexpr std::string_view kBlanks = " \t";
 }  // namespace
 
 EntryParts SplitEntry(std::string_view entry) {
-  long last = -1;
-  for (long at = Find(entry, kAnswer); at > 0; at = Find(entry, kAnswer, at + 1)) last = at;
-  if (last < 0) return {.question = entry};
-  const size_t at = static_cast<size_t>(last - 1);
-  return {.question = entry.substr(0, at), .answer = PastAnswerColon(entry.substr(at + kAnswer.size()))};
+  constexpr size_t kNone = std::string_view::npos;
+  size_t last = kNone;
+  for (size_t at = FindOnCharacter(entry, kAnswer); at != kNone; at = FindOnCharacter(entry, kAnswer, at + 1)) last = at;
+  if (last == kNone) return {.question = entry};
+  return {.question = entry.substr(0, last), .answer = PastAnswerColon(entry.substr(last + kAnswer.size()))};
 }
 
 std::string_view PastAnswerColon(std::string_view afterMark) {

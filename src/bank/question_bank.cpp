@@ -4,11 +4,10 @@
 #include <utility>
 
 #include "bank/bank_file.h"
-#include "bank/near_ranking.h"
-#include "toolkit/files.h"
-#include "toolkit/pinyin.h"
-#include "toolkit/side_by_side.h"
-#include "toolkit/text.h"
+#include "bank/pinyin.h"
+#include "base/files.h"
+#include "base/side_by_side.h"
+#include "base/text.h"
 
 namespace yz {
 namespace {
@@ -160,13 +159,6 @@ size_t BankSnapshot::MemoryBytes() const {
   return sizeof(*this) + search_.capacity() + keys_.capacity() + stored_.capacity() +
          (searchStart_.capacity() + keyStart_.capacity() + storedStart_.capacity() + differing_.capacity()) *
              sizeof(std::uint32_t);
-}
-
-BankSnapshot::~BankSnapshot() = default;
-
-const NearMatchIndex& BankSnapshot::NearIndex() const {
-  std::call_once(nearIndexBuilt_, [this] { nearIndex_ = NearMatchIndex::Build(*this); });
-  return *nearIndex_;
 }
 
 std::shared_ptr<const BankSnapshot> QuestionBank::Snapshot() const {

@@ -16,13 +16,11 @@
 
 namespace yz {
 
-class NearMatchIndex;
-
 // An entry is held to this many bytes, cut on a character: a bank with a
 // runaway entry (a missing "#") still loads and searches in time.
 inline constexpr size_t kLongestEntry = 64 * 1024;
 
-class BankSnapshot {
+class BankSnapshot : public std::enable_shared_from_this<BankSnapshot> {
  public:
   // Entries are the pieces of the plain text between "#" separators. A text
   // of 2 MB or more is taken in two parts side by side where the processor
@@ -41,15 +39,8 @@ class BankSnapshot {
   std::string_view HalfWidthEntry(size_t i) const { return Piece(search_, searchStart_, i); }
   // The pinyin-initials key of the half-width form.
   std::string_view Key(size_t i) const { return Piece(keys_, keyStart_, i); }
-  // Bytes held, for the benchmarks; without the index of near matches.
+  // Bytes held, for the benchmarks; the near-match index is near/'s.
   size_t MemoryBytes() const;
-
-  // The index of near matches, built by the first call on this snapshot: the
-  // first near search after a load pays for it, and a bank that never needs
-  // one never holds it. Concurrent first calls wait for the one build.
-  const NearMatchIndex& NearIndex() const;
-
-  ~BankSnapshot();
 
  private:
   friend class BankSearch;
@@ -72,8 +63,6 @@ class BankSnapshot {
   std::vector<std::uint32_t> differing_;  // entry indices, ascending
   std::string stored_;
   std::vector<std::uint32_t> storedStart_;
-  mutable std::once_flag nearIndexBuilt_;
-  mutable std::unique_ptr<const NearMatchIndex> nearIndex_;
 };
 
 class QuestionBank {

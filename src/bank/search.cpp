@@ -4,8 +4,8 @@
 
 #include "bank/byte_search.h"
 #include "bank/entry_answer.h"
-#include "toolkit/gbk.h"
-#include "toolkit/text.h"
+#include "base/gbk.h"
+#include "base/text.h"
 
 namespace yz {
 
@@ -153,9 +153,9 @@ void LayOutEntries(SearchResult& result, const std::vector<size_t>& entries, con
 }
 
 std::string_view FirstShownAnswer(std::string_view shown) {
-  const long at = Find(shown, kAnswer);
-  if (at < 0) return {};
-  std::string_view answer = PastAnswerColon(shown.substr(static_cast<size_t>(at - 1) + kAnswer.size()));
+  const size_t at = FindOnCharacter(shown, kAnswer);
+  if (at == std::string_view::npos) return {};
+  std::string_view answer = PastAnswerColon(shown.substr(at + kAnswer.size()));
   answer = answer.substr(0, answer.find_first_of("\r\n"));
   return Trim(answer, " \t", true);
 }

@@ -6,7 +6,7 @@
 // players type letters in either case (a key holds the entry's own letters
 // as they are, and initials in lower case).
 // A search never changes the bank, so its results never depend on the
-// searches before it.
+// searches before it. Cases: tests/bank/search_test.cpp.
 #pragma once
 
 #include <atomic>

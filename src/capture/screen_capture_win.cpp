@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "toolkit/bmp.h"
-#include "toolkit/gdi_win.h"
+#include "base/bmp.h"
+#include "ui/gdi_win.h"
 
 namespace yz {
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "toolkit/files.h"
+#include "base/files.h"
 
 namespace yz {
 

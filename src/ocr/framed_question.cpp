@@ -6,9 +6,9 @@
 #include <iterator>
 #include <optional>
 
-#include "bank/comparable_form.h"
-#include "toolkit/gbk.h"
-#include "toolkit/text.h"
+#include "base/gbk.h"
+#include "base/text.h"
+#include "near/comparable_form.h"
 
 namespace yz {
 namespace {

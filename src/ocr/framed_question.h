@@ -71,6 +71,9 @@ struct FramedQuestion {
 // kFramedLineLimit lines: what goes beyond (a service's runaway reply, a
 // bank entry of many kilobytes) is cut, on a character, before anything
 // is looked for, and the reading takes time in proportion to what is left.
+//
+// Cases, each layout OCR was seen to make of a panel: FramedQuestionTest.Table
+// in tests/ocr/framed_question_test.cpp.
 inline constexpr size_t kFramedTextLimit = 4096;
 inline constexpr size_t kFramedLineLimit = 200;
 FramedQuestion ReadFramedQuestion(const std::vector<std::string>& lines);

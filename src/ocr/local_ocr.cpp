@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "toolkit/bmp.h"
-#include "toolkit/codepage.h"
-#include "toolkit/gbk.h"
-#include "toolkit/text.h"
+#include "base/bmp.h"
+#include "base/codepage.h"
+#include "base/gbk.h"
+#include "base/text.h"
 
 namespace yz {
 namespace {

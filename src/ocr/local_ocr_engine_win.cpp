@@ -6,11 +6,11 @@
 #include <climits>
 #include <mutex>
 
+#include "base/resource_win.h"
+#include "base/stopwatch.h"
+#include "base/workers.h"
 #include "ocr/local_ocr.h"
 #include "ocr/local_ocr_resources.h"
-#include "toolkit/resource_win.h"
-#include "toolkit/stopwatch.h"
-#include "toolkit/workers.h"
 
 namespace yz {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "toolkit/codepage.h"
+#include "base/codepage.h"
 
 namespace yz {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "capture/capture_settings.h"
-#include "toolkit/bmp.h"
-#include "toolkit/gbk.h"
+#include "base/bmp.h"
+#include "base/gbk.h"
+#include "settings/capture_settings.h"
 #include "web/url_encoding.h"
 
 namespace yz {

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <iterator>
 
-#include "bank/comparable_form.h"
 #include "bank/entry_answer.h"
-#include "bank/lookalikes.h"
-#include "bank/near_match.h"
-#include "toolkit/gbk.h"
-#include "toolkit/text.h"
+#include "base/gbk.h"
+#include "base/text.h"
+#include "near/comparable_form.h"
+#include "near/lookalikes.h"
+#include "near/near_match.h"
 
 namespace yz {
 namespace {

@@ -20,10 +20,11 @@
 namespace yz {
 
 // Which option the entry answers, compared in the comparable form (half
-// width, without punctuation or spaces). What the entry answers is the text
-// after its last "答案", or the whole entry when it has none; a letter A-D
-// there answers by the entry's own option of that letter, when it lists
-// options. An option answers when its text occurs in that:
+// width, without punctuation or spaces). What the entry answers is its
+// answer part (bank/entry_answer.h); a letter A-D there answers by the
+// entry's own option of that letter, when it lists options. An option
+// answers when its text occurs in that (cases: OptionMarkTest.Table in
+// tests/ocr/option_mark_test.cpp):
 //  - an option of one character only when the answer part equals it, as one
 //    character occurs almost anywhere;
 //  - when several occur ("500克" and "1500克" in "1500克"), the one that
@@ -34,7 +35,7 @@ namespace yz {
 //    questions; for an answer of two characters (a name, mostly), one
 //    misread, if every other option differs from it in both; a character
 //    that a real engine reads for the answer's now and then (a look-alike,
-//    bank/lookalikes.h) counts as the answer's own, and so a one-character
+//    near/lookalikes.h) counts as the answer's own, and so a one-character
 //    answer may be read as its look-alike; never with other numbers than
 //    the answer's, which make another answer;
 //  - never an option whose letter was read twice, which says nothing of

@@ -1,12 +1,12 @@
 #include "setup/capture_config_window_win.h"
 
-#include "capture/capture_settings.h"
+#include "base/files.h"
 #include "capture/screen_capture_win.h"
 #include "capture/screenshot_file.h"
+#include "settings/capture_settings.h"
 #include "setup/region_geometry.h"
 #include "setup/region_selector_window_win.h"
-#include "toolkit/files.h"
-#include "toolkit/shell_win.h"
+#include "ui/shell_win.h"
 
 namespace yz {
 namespace {

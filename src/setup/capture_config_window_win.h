@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "capture/capture_settings.h"
-#include "toolkit/geometry.h"
-#include "toolkit/window_win.h"
+#include "base/geometry.h"
+#include "settings/capture_settings.h"
+#include "ui/window_win.h"
 
 namespace yz {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "capture/capture_settings.h"
+#include "settings/capture_settings.h"
 
 namespace yz {
 

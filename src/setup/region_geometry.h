@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "toolkit/geometry.h"
+#include "base/geometry.h"
 
 namespace yz {
 

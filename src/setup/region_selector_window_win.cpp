@@ -3,13 +3,13 @@
 #include <array>
 #include <string>
 
-#include "capture/capture_settings.h"
+#include "base/files.h"
 #include "capture/screen_capture_win.h"
 #include "capture/screenshot_file.h"
+#include "settings/capture_settings.h"
 #include "setup/capture_config_window_win.h"
-#include "toolkit/files.h"
-#include "toolkit/translucency_win.h"
-#include "toolkit/ui_thread_win.h"
+#include "ui/translucency_win.h"
+#include "ui/ui_thread_win.h"
 
 namespace yz {
 namespace {
@@ -153,7 +153,7 @@ void RegionSelectorWindow::TakeFrame() {
   const Rect frame = Frame();
   // Hidden first, so that the picture shows what lies beneath.
   window_.Hide();
-  ui::PauseProcessingEvents(kRepaintMs);
+  PauseProcessingEvents(kRepaintMs);
   const std::string picture = CaptureScreenToBmp(frame.left, frame.top, frame.width, frame.height);
   WriteScreenshotFile(PathIn(runDirectory_, kScreenshotFile), picture);
   config_.TakeMarkedFrame(frame, picture);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "setup/region_geometry.h"
-#include "toolkit/window_win.h"
+#include "ui/window_win.h"
 
 namespace yz {
 

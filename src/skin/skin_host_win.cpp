@@ -1,7 +1,7 @@
 #include "skin/skin_host_win.h"
 
+#include "base/resource_win.h"
 #include "skin/skin_resources.h"
-#include "toolkit/resource_win.h"
 
 namespace yz {
 namespace {

@@ -14,9 +14,9 @@
 
 #include <algorithm>
 
+#include "base/unique_win.h"
 #include "skin/skin_theme.h"
-#include "toolkit/gdi_win.h"
-#include "toolkit/unique_win.h"
+#include "ui/gdi_win.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "toolkit/gbk.h"
-#include "toolkit/text.h"
+#include "base/gbk.h"
+#include "base/text.h"
 
 namespace yz {
 namespace {
@@ -102,9 +102,9 @@ ResponseHeaderFacts ReadResponseHeaders(std::string_view headers, const std::fun
 std::string WithSetCookieSpelled(std::string_view headers) {
   constexpr std::string_view kSetCookie = "Set-Cookie";
   std::string out(headers);
-  for (long pos = Find(out, kSetCookie, 1, true); pos > 0;
-       pos = Find(out, kSetCookie, pos + static_cast<long>(kSetCookie.size()), true)) {
-    out.replace(static_cast<size_t>(pos - 1), kSetCookie.size(), kSetCookie);
+  for (size_t at = FindOnCharacter(out, kSetCookie, 0, true); at != std::string::npos;
+       at = FindOnCharacter(out, kSetCookie, at + kSetCookie.size(), true)) {
+    out.replace(at, kSetCookie.size(), kSetCookie);
   }
   return out;
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "toolkit/base64.h"
-#include "toolkit/com_win.h"
-#include "toolkit/text.h"
-#include "toolkit/wide_win.h"
+#include "base/base64.h"
+#include "base/com_win.h"
+#include "base/text.h"
+#include "base/wide_win.h"
 #include "web/cookies.h"
 
 namespace yz {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <optional>
 
-#include "toolkit/wide_win.h"
+#include "base/wide_win.h"
 #include "web/cookies.h"
 
 namespace yz {

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "toolkit/com_win.h"
-#include "toolkit/text.h"
-#include "toolkit/ui_thread_win.h"
-#include "toolkit/wide_win.h"
+#include "base/com_win.h"
+#include "base/pending_events_win.h"
+#include "base/text.h"
+#include "base/wide_win.h"
 #include "web/cookies.h"
 #include "web/regex_object_win.h"
 #include "web/winhttp_calls_win.h"
@@ -212,7 +212,7 @@ std::string HttpFetchWinHttp(std::string_view url, const WinHttpOptions& options
     o.failure = WinHttpFailure::kNone;
   }
   o.receivedHeaders = WithSetCookieSpelled(received);
-  const ResponseHeaderFacts facts = ReadResponseHeaders(o.receivedHeaders, [] { ui::ProcessPendingEvents(); });
+  const ResponseHeaderFacts facts = ReadResponseHeaders(o.receivedHeaders, [] { ProcessPendingEvents(); });
   o.receivedCookies = facts.cookies;
   o.location = facts.location;
   o.sendCookies = options.sendCookies.value_or("");
@@ -220,7 +220,7 @@ std::string HttpFetchWinHttp(std::string_view url, const WinHttpOptions& options
   o.responseBytes = body;
 
   const std::string page = DecodeDeclaredCharset(body, TextFromBytes(body));
-  ui::ProcessPendingEvents();
+  ProcessPendingEvents();
   return page;
 }
 

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "toolkit/unique_win.h"
+#include "base/unique_win.h"
 #include "web/cookies.h"
 #include "web/http_request.h"
 #include "web/url.h"

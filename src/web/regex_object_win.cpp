@@ -1,8 +1,8 @@
 #include "web/regex_object_win.h"
 
-#include "toolkit/text.h"
-#include "toolkit/text_markers.h"
-#include "toolkit/wide_win.h"
+#include "base/text.h"
+#include "base/text_markers.h"
+#include "base/wide_win.h"
 
 namespace yz {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/com_win.h"
+#include "base/com_win.h"
 
 namespace yz {
 

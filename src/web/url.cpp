@@ -1,6 +1,6 @@
 #include "web/url.h"
 
-#include "toolkit/text.h"
+#include "base/text.h"
 
 namespace yz {
 namespace {

@@ -9,8 +9,8 @@
 #include <system_error>
 #include <thread>
 
-#include "toolkit/com_win.h"
-#include "toolkit/wide_win.h"
+#include "base/com_win.h"
+#include "base/wide_win.h"
 
 namespace yz {
 namespace {

@@ -1,7 +1,7 @@
 #include "web/url_encoding.h"
 
-#include "toolkit/codepage.h"
-#include "toolkit/hex.h"
+#include "base/codepage.h"
+#include "base/hex.h"
 
 namespace yz {
 namespace {

@@ -1,6 +1,6 @@
 #include "web/winhttp_calls_win.h"
 
-#include "toolkit/wide_win.h"
+#include "base/wide_win.h"
 
 namespace yz {
 

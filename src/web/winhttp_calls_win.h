@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/unique_win.h"
+#include "base/unique_win.h"
 
 namespace yz {
 

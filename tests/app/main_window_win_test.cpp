@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "bank/bank_file.h"
-#include "bank/near_match.h"
 #include "bank/search.h"
 #include "bankgen/bank_generator.h"
+#include "base/codepage.h"
+#include "base/files.h"
+#include "base/wide_win.h"
+#include "near/near_match.h"
 #include "skin/skin_host_win.h"
 #include "support/desktop_win.h"
 #include "support/main_window_fixture_win.h"
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
-#include "toolkit/ui_thread_win.h"
-#include "toolkit/wide_win.h"
+#include "ui/ui_thread_win.h"
 
 namespace yz {
 namespace {
@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, ResultsHoldWholeEntriesWithinTheBoxAndCountTheRest) {
   };
   Type(window_["编辑框_手动搜索"], "a");
   ASSERT_TRUE(WaitFor([&] { return Results().ends_with("条，请多输入几个字"); })) << Results();
-  ui::PauseProcessingEvents(300);
+  PauseProcessingEvents(300);
   const std::string atFirst = Results();
   EXPECT_GE(entriesShown(atFirst), entriesShown(floor)) << atFirst;
   EXPECT_TRUE(ShowsItAll(window_["编辑框2"])) << atFirst;
@@ -231,7 +231,7 @@ TEST_F(MainWindowTest, DraggingTheCornerMakesItLargerWithEveryControlDrawn) {
   Xdotool(L"mousemove " + test::Num(r.right - 2) + L" " + test::Num(r.bottom - 2) +
           L" mousedown 1 sleep 0.3 mousemove " + test::Num(r.right + 80) + L" " + test::Num(r.bottom + 150) +
           L" sleep 0.3 mouseup 1");
-  ui::PauseProcessingEvents(500);
+  PauseProcessingEvents(500);
   EXPECT_EQ(window_.window().Width(), 243 + 82);
   EXPECT_EQ(window_.window().Height(), 398 + 152);
   // Dark pixels (its box, its text) in each control below the result box.
@@ -311,7 +311,7 @@ TEST_F(MainWindowTest, OnlyTheNewestQueryShows) {
   manual.SetText("zg");
   const std::string expected = Expected("zg");
   ASSERT_TRUE(ResultsSettle(expected)) << Results();
-  ui::PauseProcessingEvents(300);
+  PauseProcessingEvents(300);
   EXPECT_EQ(Results(), expected);
 }
 
@@ -333,7 +333,7 @@ TEST_F(MainWindowTest, HomeRunsTheOcrSearchOnAWorker) {
   HWND game = CreateWindowExW(0, wc.lpszClassName, L"YanzhouGameStandIn", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                               300, 200, nullptr, nullptr, wc.hInstance, nullptr);
   ASSERT_TRUE(game);
-  ui::PauseProcessingEvents(300);
+  PauseProcessingEvents(300);
 
   test::PressKeyIn(L"YanzhouGameStandIn", L"Home");
 
@@ -553,7 +553,7 @@ TEST(MainWindowLoadTest, AQueryTypedDuringTheLoadIsSearchedOnTheLoadedBank) {
     window.Load();
     window["编辑框_手动搜索"].SetText(query);
     EXPECT_TRUE(WaitFor([&] { return window["编辑框2"].Text() == expected; }, 20000));
-    ui::PauseProcessingEvents(200);
+    PauseProcessingEvents(200);
   }
   std::filesystem::remove(std::filesystem::path(ToUtf16(state.bankPath, CodePage::kGbk)));
 }

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "base/files.h"
+#include "base/text.h"
 #include "support/player_text.h"
-#include "toolkit/files.h"
-#include "toolkit/text.h"
 
 namespace yz {
 namespace {

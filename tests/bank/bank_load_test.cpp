@@ -9,9 +9,9 @@
 
 #include "bank/bank_file.h"
 #include "bank/question_bank.h"
+#include "base/codepage.h"
+#include "base/files.h"
 #include "support/player_text.h"
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
 
 namespace yz {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "bank/bank_file.h"
 #include "bank/search.h"
-#include "toolkit/files.h"
+#include "base/files.h"
 
 namespace yz {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/bmp.h"
 #include "support/desktop_win.h"
-#include "toolkit/bmp.h"
 
 namespace yz {
 namespace {

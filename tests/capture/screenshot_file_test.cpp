@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/files.h"
+#include "base/files.h"
 
 namespace yz {
 namespace {

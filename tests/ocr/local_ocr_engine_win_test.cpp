@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/codepage.h"
+#include "base/files.h"
 #include "support/desktop_win.h"
 #include "support/text_picture_win.h"
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
 
 namespace yz {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/bmp.h"
-#include "toolkit/codepage.h"
+#include "base/bmp.h"
+#include "base/codepage.h"
 
 namespace yz {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "bank/near_match.h"
 #include "bank/search.h"
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
+#include "base/codepage.h"
+#include "base/files.h"
+#include "near/near_match.h"
 
 namespace yz {
 namespace {

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/files.h"
 #include "pe/pe_image.h"
-#include "toolkit/files.h"
 
 namespace yz {
 namespace {

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "capture/capture_settings.h"
+#include "base/bmp.h"
+#include "base/codepage.h"
+#include "base/files.h"
 #include "capture/screen_capture_win.h"
+#include "settings/capture_settings.h"
 #include "setup/capture_config_window_win.h"
 #include "setup/region_selector_window_win.h"
 #include "support/desktop_win.h"
-#include "toolkit/bmp.h"
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
 
 namespace yz {
 namespace {
@@ -53,7 +53,7 @@ class StandInMainWindow {
     hwnd_ = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"YanzhouMainStandIn", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 200,
                             300, 400, nullptr, nullptr, wc.hInstance, nullptr);
     SetForegroundWindow(hwnd_);
-    ui::PauseProcessingEvents(100);
+    PauseProcessingEvents(100);
   }
   ~StandInMainWindow() { DestroyWindow(hwnd_); }
   HWND hwnd() const { return hwnd_; }
@@ -79,7 +79,7 @@ class CaptureSetupTest : public testing::Test {
   }
   void TearDown() override {
     config_.window().Destroy();
-    ui::PauseProcessingEvents(50);
+    PauseProcessingEvents(50);
     std::filesystem::remove_all(std::filesystem::path(ToUtf16(folder_, CodePage::kGbk)));
   }
 
@@ -107,7 +107,7 @@ class CaptureSetupTest : public testing::Test {
   void OpenSelector() {
     config_["按钮_选取范围"].Send(BM_CLICK);
     ASSERT_TRUE(WaitFor([&] { return Selector().window().Visible(); }));
-    ui::PauseProcessingEvents(100);
+    PauseProcessingEvents(100);
   }
 
   std::string folder_ = test::NewTempFolder(L"截图配置测试");
@@ -263,7 +263,7 @@ TEST_F(CaptureSetupTest, TheEdgeLabelsAreDrawnWhole) {
 // boxes are fields of their own colour.
 TEST_F(CaptureSetupTest, TheEdgeBoxesLookReadOnly) {
   config_.Load();
-  ui::PauseProcessingEvents(200);
+  PauseProcessingEvents(200);
   const auto ground = [&](const char* name) {
     const RECT r = ScreenRect(config_[name]);
     return ScreenPixel({r.right - 5, (r.top + r.bottom) / 2});  // right of any text
@@ -441,7 +441,7 @@ TEST_F(CaptureSetupTest, TheOverlayRedrawsCleanly) {
   OpenSelector();
   const COLORREF ground = GetSysColor(COLOR_BTNFACE), red = RGB(255, 0, 0), black = RGB(0, 0, 0);
   const auto clean = [&](const char* step, Rect frame, std::vector<POINT> formerLines) {
-    ui::PauseProcessingEvents(200);
+    PauseProcessingEvents(200);
     for (POINT p : formerLines) EXPECT_EQ(ScreenPixel(p), ground) << step << ": " << p.x << "," << p.y;
     // The outline, 2 pixels wide, on every side.
     const LONG right = frame.left + frame.width - 1, bottom = frame.top + frame.height - 1;
@@ -561,7 +561,7 @@ TEST_F(CaptureSetupTest, TheConfigurationComesBackInFrontWhenTheOverlayCloses) {
   ASSERT_TRUE(FrameBecomes(Rect{100, 50, 200, 150}));
   Xdotool(L"mousemove 200 120 click --repeat 2 --delay 80 1");
   ASSERT_TRUE(WaitFor([&] { return !Selector().window().Visible(); }));
-  ui::PauseProcessingEvents(300);
+  PauseProcessingEvents(300);
   EXPECT_EQ(GetForegroundWindow(), config);
   EXPECT_TRUE(Above(config, main.hwnd()));
 
@@ -569,7 +569,7 @@ TEST_F(CaptureSetupTest, TheConfigurationComesBackInFrontWhenTheOverlayCloses) {
   OpenSelector();
   Xdotool(L"key Escape");
   ASSERT_TRUE(WaitFor([&] { return !Selector().window().Loaded(); }));
-  ui::PauseProcessingEvents(300);
+  PauseProcessingEvents(300);
   EXPECT_EQ(GetForegroundWindow(), config);
   EXPECT_TRUE(Above(config, main.hwnd()));
 }
@@ -611,7 +611,7 @@ TEST_F(CaptureSetupTest, TheSecretKeyIsMaskedOnceSaved) {
   ui::Control& show = config_["选择框_显示"];
   const auto drawn = [&] {
     RedrawWindow(key.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    ui::PauseProcessingEvents(100);
+    PauseProcessingEvents(100);
     const RECT r = ScreenRect(key);
     return CaptureScreenToBmp(r.left, r.top, r.right - r.left, r.bottom - r.top);
   };

@@ -1,6 +1,6 @@
 // The window skin under Wine: ApplySkin's calls, on a library that records
 // them, and the real skin library (mapped from this program's resources, as
-// the tool maps it) on windows of the toolkit: the theme's colours on windows
+// the tool maps it) on windows of ui/: the theme's colours on windows
 // that existed before and windows created after, button and focus states,
 // colours the application chose, and controls that behave as before.
 #include "skin/skin_host_win.h"
@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <string>
 
+#include "base/files.h"
 #include "skin/skin_theme.h"
-#include "toolkit/files.h"
-#include "toolkit/gdi_win.h"
-#include "toolkit/ui_thread_win.h"
-#include "toolkit/window_win.h"
+#include "ui/gdi_win.h"
+#include "ui/ui_thread_win.h"
+#include "ui/window_win.h"
 
 namespace yz {
 namespace {
@@ -107,7 +107,7 @@ class SkinnedWindowTest : public testing::Test {
     ASSERT_TRUE(SkinLibrary().LoadFromBytes(SkinLibraryImage()));
   }
 
-  void Settle() { ui::PauseProcessingEvents(100); }
+  void Settle() { PauseProcessingEvents(100); }
 
   // The theme's colours where each control shows them.
   void ExpectThemed(ui::Window& window, const char* which) {

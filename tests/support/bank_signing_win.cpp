@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "bank/bank_signature.h"
-#include "toolkit/base64.h"
-#include "toolkit/files.h"
+#include "base/base64.h"
+#include "base/files.h"
+#include "update/bank_signature.h"
 
 namespace yz::test {
 namespace {

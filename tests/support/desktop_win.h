@@ -12,9 +12,10 @@
 #include <string_view>
 #include <thread>
 
-#include "toolkit/codepage.h"
-#include "toolkit/gdi_win.h"
-#include "toolkit/ui_thread_win.h"
+#include "base/codepage.h"
+#include "support/temp_folder.h"
+#include "ui/gdi_win.h"
+#include "ui/ui_thread_win.h"
 
 namespace yz::test {
 
@@ -22,7 +23,7 @@ namespace yz::test {
 template <typename F>
 bool WaitFor(F&& condition, int ms = 5000) {
   for (int waited = 0; waited < ms; waited += 5) {
-    ui::ProcessPendingEvents();
+    ProcessPendingEvents();
     if (condition()) return true;
     Sleep(5);
   }
@@ -42,12 +43,12 @@ inline bool Xdotool(std::wstring_view arguments, bool wait = true) {
   CloseHandle(process.hThread);
   bool ended = !wait;
   for (int i = 0; wait && i < 2000 && !ended; ++i) {
-    ui::ProcessPendingEvents();
+    ProcessPendingEvents();
     ended = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 10, QS_ALLINPUT) == WAIT_OBJECT_0;
   }
   CloseHandle(process.hProcess);
   // The last events xdotool sent may still be on their way through Wine.
-  if (wait) ui::PauseProcessingEvents(100);
+  if (wait) PauseProcessingEvents(100);
   return ended;
 }
 
@@ -60,17 +61,6 @@ inline std::wstring Num(long value) { return std::to_wstring(value); }
 inline bool PressKeyIn(std::wstring_view windowName, std::wstring_view key) {
   return Xdotool(L"search --onlyvisible --name " + std::wstring(windowName) + L" windowfocus --sync %1 key " +
                  std::wstring(key));
-}
-
-// A new empty folder in the temporary folder, as a GBK path; the name tells
-// the test that made it.
-inline std::string NewTempFolder(std::wstring_view name) {
-  static int made = 0;
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / (std::wstring(name) + L"-" + std::to_wstring(++made));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return FromUtf16(folder.u16string(), CodePage::kGbk);
 }
 
 // A program started in its folder, and its window titled 砚舟知问.
@@ -215,7 +205,7 @@ class ColourWindow {
                             wc.hInstance, this);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     InvalidateRect(hwnd_, nullptr, TRUE);
-    ui::PauseProcessingEvents(200);
+    PauseProcessingEvents(200);
   }
   ~ColourWindow() { DestroyWindow(hwnd_); }
   HWND hwnd() const { return hwnd_; }

@@ -8,7 +8,7 @@
 
 #include "app/main_window_win.h"
 #include "support/desktop_win.h"
-#include "toolkit/ui_thread_win.h"
+#include "ui/ui_thread_win.h"
 
 namespace yz::test {
 
@@ -17,7 +17,7 @@ class MainWindowFixture {
   MainWindowFixture() { window.onClosed = [] {}; }
   ~MainWindowFixture() {
     // Workers post their results to the window: let them land before it goes.
-    ui::PauseProcessingEvents(200);
+    PauseProcessingEvents(200);
     window.captureConfig().window().Destroy();
     window.window().Destroy();
   }

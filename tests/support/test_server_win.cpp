@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "toolkit/files.h"
-#include "toolkit/text.h"
-#include "toolkit/text_markers.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "base/text_markers.h"
 
 namespace yz::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/bmp.h"
-#include "toolkit/gdi_win.h"
-#include "toolkit/ui_thread_win.h"
+#include "base/bmp.h"
+#include "ui/gdi_win.h"
+#include "ui/ui_thread_win.h"
 
 namespace yz::test {
 
@@ -84,7 +84,7 @@ class QuestionWindow {
                             nullptr, wc.hInstance, nullptr);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     InvalidateRect(hwnd_, nullptr, TRUE);
-    ui::PauseProcessingEvents(200);
+    PauseProcessingEvents(200);
   }
   ~QuestionWindow() { DestroyWindow(hwnd_); }
   QuestionWindow(const QuestionWindow&) = delete;

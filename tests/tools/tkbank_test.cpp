@@ -16,16 +16,16 @@
 #endif
 
 #include "bank/bank_file.h"
-#include "bank/bank_signature.h"
-#include "bank/near_match.h"
 #include "bank/question_bank.h"
 #include "bank/search.h"
-#include "bank/update.h"
+#include "base/base64.h"
+#include "base/codepage.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "near/near_match.h"
 #include "tkbank/signing.h"
-#include "toolkit/base64.h"
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
-#include "toolkit/text.h"
+#include "update/bank_signature.h"
+#include "update/update.h"
 
 namespace yz {
 namespace {

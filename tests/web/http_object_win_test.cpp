@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 
+#include "base/com_win.h"
 #include "support/com_balance_win.h"
 #include "support/server_test_win.h"
-#include "toolkit/com_win.h"
 
 namespace yz {
 namespace {

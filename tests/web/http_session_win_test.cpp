@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
+#include "base/stopwatch.h"
 #include "support/server_test_win.h"
-#include "toolkit/stopwatch.h"
 
 namespace yz {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "support/com_balance_win.h"
 #include "support/server_test_win.h"
-#include "toolkit/ui_thread_win.h"
+#include "ui/ui_thread_win.h"
 
 namespace yz {
 namespace {

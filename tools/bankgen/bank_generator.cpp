@@ -3,7 +3,7 @@
 #include <random>
 
 #include "bank/bank_file.h"
-#include "toolkit/files.h"
+#include "base/files.h"
 
 namespace yz {
 

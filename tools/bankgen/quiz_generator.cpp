@@ -7,9 +7,9 @@
 #include <unordered_set>
 #include <utility>
 
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
-#include "toolkit/text.h"
+#include "base/codepage.h"
+#include "base/files.h"
+#include "base/text.h"
 
 namespace yz {
 namespace {

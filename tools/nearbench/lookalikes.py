@@ -25,7 +25,7 @@ def is_han(c):
 
 # The tool never takes a number for another (其一 for 其二 is another
 # question), so misreadings between numerals are not kept: the same
-# numerals as IsNumeral in src/bank/comparable_form.h, which checks it.
+# numerals as IsNumeral in src/near/comparable_form.h, which checks it.
 NUMERALS = set("零一二三四五六七八九十百千万两")
 
 

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Learns the look-alike table of the near-match ranking (src/bank/lookalike_table.inc)
+# Learns the look-alike table of the near-match ranking (src/near/lookalike_table.inc)
 # from tesseract's readings of lines no benchmark query is made from: the
 # benchmark writes them (near_match_bench --training-requests), read_lines.py
 # draws and reads them, one line at a time and, put together as panels with
@@ -19,4 +19,4 @@ python3 "$here/tools/nearbench/read_lines.py" "$train/ocr-requests.tsv" "$train/
 python3 "$here/tools/nearbench/training_blocks.py" "$train/ocr-requests.tsv" "$train/ocr-block-requests.tsv" "$panels"
 python3 "$here/tools/nearbench/read_lines.py" --block "$train/ocr-block-requests.tsv" "$train/ocr-block-readings.tsv"
 python3 "$here/tools/nearbench/lookalikes.py" "$train/ocr-readings.tsv" "$train/ocr-block-readings.tsv" \
-  "$here/src/bank/lookalike_table.inc"
+  "$here/src/near/lookalike_table.inc"

@@ -1,4 +1,4 @@
-// The maintainer's side of a bank's signature (bank/bank_signature.h): the
+// The maintainer's side of a bank's signature (update/bank_signature.h): the
 // key pair, the signature over a bank file's bytes, and its check. The native
 // tkbank does all three with OpenSSL's libcrypto; tkbank.exe only checks, with
 // the system's own cryptography, as the tool does.

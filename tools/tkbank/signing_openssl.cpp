@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "bank/bank_signature.h"
 #include "tkbank/signing.h"
+#include "update/bank_signature.h"
 
 namespace yz {
 namespace {

@@ -1,8 +1,8 @@
 // Bank signatures in tkbank.exe: Debian has no OpenSSL for mingw, so this
 // build checks signatures with the system's own cryptography, as the tool
 // does, and leaves making keys and signatures to the native tkbank.
-#include "bank/bank_signature_win.h"
 #include "tkbank/signing.h"
+#include "update/bank_signature_win.h"
 
 namespace yz {
 namespace {

@@ -5,20 +5,20 @@
 #include <string_view>
 
 #include "bank/bank_file.h"
-#include "bank/bank_public_key.h"
-#include "bank/bank_signature.h"
-#include "bank/near_match.h"
+#include "bank/pinyin.h"
 #include "bank/question_bank.h"
 #include "bank/search.h"
-#include "bank/update.h"
+#include "base/base64.h"
+#include "base/codepage.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "near/near_match.h"
 #include "ocr/framed_question.h"
 #include "ocr/option_mark.h"
 #include "tkbank/signing.h"
-#include "toolkit/base64.h"
-#include "toolkit/codepage.h"
-#include "toolkit/files.h"
-#include "toolkit/pinyin.h"
-#include "toolkit/text.h"
+#include "update/bank_public_key.h"
+#include "update/bank_signature.h"
+#include "update/update.h"
 
 namespace yz {
 namespace {
@@ -76,8 +76,8 @@ std::string GbkPath(const std::string& utf8) {
 std::string ReadBank(const std::string& path) {
   const std::string bytes = ReadWholeFile(GbkPath(path));
   const std::string text = TextFromBytes(bytes);
-  const long marker = Find(text, kPayloadMarker);
-  if (marker < 0 || Find(text, kFieldEnd, marker + static_cast<long>(kPayloadMarker.size())) < 0) {
+  const size_t marker = FindOnCharacter(text, kPayloadMarker);
+  if (marker == std::string::npos || FindOnCharacter(text, kFieldEnd, marker + kPayloadMarker.size()) == std::string::npos) {
     if (bytes.empty()) throw BadInput("cannot read " + path + " (missing or empty)");
     // Terminal text is UTF-8, and this file's literals are GBK.
     throw BadInput(path + reinterpret_cast<const char*>(u8" has no \"tk：\" field ended by \"#\""));

@@ -11,7 +11,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "toolkit/codepage.h"
+#include "base/codepage.h"
 
 int wmain(int argc, wchar_t** argv) {
   // The console shows UTF-8; stdout stays binary so --gbk bytes pass unchanged.
