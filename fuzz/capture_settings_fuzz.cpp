@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/bmp.h"
+#include "capture/settle_watch.h"
 #include "fuzz_check.h"
 #include "settings/capture_settings.h"
 
@@ -52,6 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto g = yz::ReadBmpGeometry(bytes)) {
     Check(g->fileBytes <= size && g->fileBytes == yz::kBmpHeaderBytes + g->pixelBytes);
     Check(g->width > 0 && g->height > 0 && g->stride % 4 == 0);
+    // Its fingerprint covers it in cells, each a grey, and is alike itself.
+    const auto print = yz::FingerprintOf(bytes);
+    Check(print && print->cells.size() == static_cast<size_t>(print->columns) * static_cast<size_t>(print->rows));
+    Check(print->columns * yz::kFingerprintCell >= g->width && print->rows * yz::kFingerprintCell >= g->height);
+    Check(yz::Alike(*print, *print));
+  } else {
+    Check(!yz::FingerprintOf(bytes));
   }
   return 0;
 }

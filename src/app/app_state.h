@@ -31,6 +31,9 @@ struct AppState {
   // the program sets the one built into it (kBankPublicKeyPem), tests their own.
   std::string bankPublicKeyPem;
   std::atomic<std::uint64_t> ocrRuns = 0;  // OCR runs begun; the newest writes its outcome
+  // A reading runs, Home's or 自动识别's: Home pressed meanwhile starts none,
+  // and 自动识别 waits for its next capture.
+  std::atomic<bool> reading = false;
   // The local OCR engine, made on a worker once the window is up; tests may
   // start it first with another model.
   SharedLocalOcrEngine localOcr;

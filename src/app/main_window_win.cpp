@@ -1,13 +1,17 @@
 #include "app/main_window_win.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <utility>
 
+#include "bank/missing_questions.h"
 #include "base/files.h"
 #include "base/geometry.h"
 #include "base/on_exit.h"
 #include "base/workers.h"
 #include "near/near_match.h"
+#include "settings/capture_settings.h"
 #include "ocr/ocr_outcome_text.h"
 #include "ocr/option_mark.h"
 #include "skin/skin_host_win.h"
@@ -52,15 +56,20 @@ ui::WindowLayout MainWindowLayout() {
            .height = 32, .font = {.height = 10}, .visible = false, .clickable = true},
           {.name = "选择框_窗口最前", .kind = Kind::CheckBox, .left = 8, .top = 296, .width = 80, .height = 16,
            .text = "窗口最前", .tabStop = true},
-          {.name = "按钮_截图配置", .kind = Kind::Button, .left = 113, .top = 319, .width = 120, .height = 24,
+          {.name = "选择框_自动识别", .kind = Kind::CheckBox, .left = 8, .top = 316, .width = 80, .height = 16,
+           .text = "自动识别", .tabStop = true},
+          // Why 自动识别 reads nothing for now; empty while it watches.
+          {.name = "透明标签_自动识别", .kind = Kind::TransparentLabel, .left = 90, .top = 318, .width = 147,
+           .height = 16, .font = {.height = 10}, .textColor = ui::kRed},
+          {.name = "按钮_截图配置", .kind = Kind::Button, .left = 113, .top = 339, .width = 120, .height = 24,
            .text = "截图配置", .tabStop = true},
-          {.name = "透明标签_用时", .kind = Kind::TransparentLabel, .left = 6, .top = 323, .width = 104,
+          {.name = "透明标签_用时", .kind = Kind::TransparentLabel, .left = 6, .top = 343, .width = 104,
            .height = 23, .text = "用时："},
-          {.name = "按钮_截图搜索", .kind = Kind::Button, .left = 113, .top = 344, .width = 120, .height = 24,
+          {.name = "按钮_截图搜索", .kind = Kind::Button, .left = 113, .top = 364, .width = 120, .height = 24,
            .text = "截图搜索（home）", .tabStop = true},
-          {.name = "透明标签_作者", .kind = Kind::TransparentLabel, .left = 6, .top = 349, .width = 88,
+          {.name = "透明标签_作者", .kind = Kind::TransparentLabel, .left = 6, .top = 369, .width = 88,
            .height = 16, .text = "By：松间一叶"},
-          {.name = "进度条1", .kind = Kind::ProgressBar, .left = 5, .top = 375, .width = 225, .height = 24},
+          {.name = "进度条1", .kind = Kind::ProgressBar, .left = 5, .top = 395, .width = 225, .height = 24},
       },
       .resizable = true};
 }
@@ -78,12 +87,18 @@ constexpr Anchor kAnchors[] = {
     {.name = "编辑框2", .wider = true, .taller = true},
     {.name = "透明标签_版本", .right = true, .down = true},
     {.name = "选择框_窗口最前", .down = true},
+    {.name = "选择框_自动识别", .down = true},
+    {.name = "透明标签_自动识别", .wider = true, .down = true},
     {.name = "按钮_截图配置", .right = true, .down = true},
     {.name = "透明标签_用时", .down = true},
     {.name = "按钮_截图搜索", .right = true, .down = true},
     {.name = "透明标签_作者", .down = true},
     {.name = "进度条1", .wider = true, .down = true},
 };
+
+// What the pause label's tool tip says of every pause.
+constexpr std::string_view kAutoReadPauseTip =
+    "自动识别暂停中，原因消除后会自动继续；按 Home 或点“截图搜索”仍可随时识别。";
 
 // The result box's menu.
 constexpr std::string_view kCopy = "复制";
@@ -107,7 +122,10 @@ MainWindow::MainWindow(AppState& state)
                .showRunning = [this](std::uint64_t run) { ShowOcrRunning(run); },
                .showOutcome = [this](std::uint64_t run, const OcrOutcome& outcome) { ShowOcrOutcome(run, outcome); }} {
   ocrSearch = [this] { RunOcrSearch(ocrHost_); };
-  captureConfig_.onSaved = [this] { PrefetchOcrToken(); };
+  captureConfig_.onSaved = [this] {
+    PrefetchOcrToken();
+    ApplyHotKey();
+  };
   loadBank = [this](std::optional<std::string_view> verifiedBytes) {
     const BankLoad load = verifiedBytes ? LoadQuestionBankFromBytes(state_.bank, *verifiedBytes)
                                         : LoadQuestionBank(state_.bank, state_.bankPath);
@@ -120,6 +138,7 @@ MainWindow::MainWindow(AppState& state)
   };
   window_.onCreated = [this] { OnCreated(); };
   window_.onDestroying = [this] {
+    autoReader_.Stop();
     Remember();
     if (onClosed) onClosed();
   };
@@ -128,17 +147,18 @@ MainWindow::MainWindow(AppState& state)
   ocrButton_.onClicked = [this] { StartWorker([this] { ocrSearch(); }); };
   hotKeyLabel_.onFeedback = [this] {
     // The run goes on a worker and the window stays alive meanwhile; a Home
-    // press before it ends (a key held down) starts no second run.
-    if (homeRunning_) return;
-    homeRunning_ = true;
+    // press before it ends (a key held down), or while 自动识别 reads,
+    // starts no second run.
+    if (state_.reading.exchange(true)) return;
     const bool started = StartWorker([this] {
       // Whatever the run throws, Home works again after it: on the UI
       // thread, after the run's outcome, which it posted first.
-      const OnExit done([this] { ui::PostToUi([this] { homeRunning_ = false; }); });
+      const OnExit done([this] { ui::PostToUi([this] { state_.reading = false; }); });
       ocrSearch();
     });
-    if (!started) homeRunning_ = false;
+    if (!started) state_.reading = false;
   };
+  autoReadBox_.onClicked = [this] { TurnAutoRead(autoReadBox_.Checked()); };
   configButton_.onClicked = [this] { captureConfig_.Load(); };
   versionLabel_.onLeftButtonDown = [this] { Update(); };
   topmostBox_.onClicked = [this] {
@@ -172,7 +192,13 @@ void MainWindow::OnCreated() {
   // shows as ever.
   RestoreInterruptedUpdate(state_.bankPath);
   StartBankLoad();
-  hotKey_ = window_.RegisterHotKey(hotKeyLabel_, 0, kHotKey);
+  ApplyHotKey();
+  // 自动识别 reads the screen: this window is kept out of its captures where
+  // the system can, and where it cannot, 自动识别 pauses while it is in the way.
+  window_.ExcludeFromCaptures();
+  const bool autoRead = AutoReadOf(CaptureSettingsInEffect(PathIn(state_.runDirectory, kCaptureSettingsFile)));
+  autoReadBox_.SetChecked(autoRead);
+  if (autoRead) autoReader_.Start();
   // This window's own handle: looking it up by its title could find the
   // window of another running copy.
   SetWindowTranslucency(window_.hwnd(), kAlpha);
@@ -272,6 +298,55 @@ void MainWindow::ShowOcrRunning(std::uint64_t run) {
   elapsedLabel_.SetToolTip({});
 }
 
+void MainWindow::ApplyHotKey() {
+  const HotKey chosen = HotKeyOf(CaptureSettingsInEffect(PathIn(state_.runDirectory, kCaptureSettingsFile)));
+  if (hotKey_ != 0 && chosen == hotKeyChosen_) return;
+  window_.UnregisterHotKey(hotKey_);
+  hotKeyChosen_ = chosen;
+  hotKey_ = window_.RegisterHotKey(hotKeyLabel_, chosen.modifiers, chosen.virtualKey);
+  ocrButton_.SetText(CaptureButtonCaption(chosen));
+  if (hotKey_ == 0) {
+    // The button still reads the rectangle; the player learns why the key
+    // does nothing, and where another one is chosen.
+    elapsedLabel_.SetText("热键 " + HotKeyName(chosen) + " 被占用");
+    elapsedLabel_.SetToolTip("另一个程序占用了这个热键，按它不会截图搜索。\r\n"
+                             "可点击“截图搜索”按钮，或在截图配置中换一个热键。");
+  } else if (elapsedLabel_.Text().starts_with("热键 ")) {
+    elapsedLabel_.SetText("用时：");
+    elapsedLabel_.SetToolTip({});
+  }
+}
+
+void MainWindow::TurnAutoRead(bool on) {
+  const std::string path = PathIn(state_.runDirectory, kCaptureSettingsFile);
+  CaptureSettings settings = CaptureSettingsInEffect(path);
+  settings.autoRead = on;
+  // A file that cannot be written keeps it for this run all the same, as 保存配置 does.
+  SaveCaptureSettings(path, settings);
+  ShowAutoReadPause(AutoReadPause::kNone);
+  if (on) {
+    autoReader_.Start();
+  } else {
+    autoReader_.Stop();
+  }
+}
+
+void MainWindow::ShowAutoReadPause(AutoReadPause pause) {
+  autoReadLabel_.SetText(AutoReadPauseText(pause));
+  autoReadLabel_.SetToolTip(pause == AutoReadPause::kNone ? std::string_view() : std::string_view(kAutoReadPauseTip));
+}
+
+void MainWindow::NoteWhenMissing(const std::string& reading, bool found) const {
+  if (reading.empty() || found) return;
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char time[32];
+  std::snprintf(time, sizeof time, "%04u-%02u-%02u %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
+                now.wMinute, now.wSecond);
+  // A failed write changes nothing the player sees: the search has shown.
+  NoteMissingQuestion(state_.runDirectory, time, reading);
+}
+
 void MainWindow::ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome) {
   if (state_.ocrRuns.load() != run) return;
   lastOcrOutcome_ = outcome;
@@ -280,6 +355,7 @@ void MainWindow::ShowOcrOutcome(std::uint64_t run, const OcrOutcome& outcome) {
   elapsedLabel_.SetToolTip(OcrOutcomeDetail(outcome));
   capturedQuestion_ = outcome.failure == OcrFailure::kNone ? outcome.searchText : std::string();
   capturedOptions_ = outcome.failure == OcrFailure::kNone ? outcome.options : std::vector<QuestionOption>();
+  readingToNote_ = outcome.failure == OcrFailure::kNone ? outcome.readText : std::string();
   // A failure shows nothing of an earlier reading, as if it answered this
   // one: the search box is emptied, and with it the results below it.
   if (outcome.failure != OcrFailure::kNone) {
@@ -338,25 +414,30 @@ void MainWindow::StartSearch(ui::Control& box) {
   if (!resultBox_.ToolTip().empty()) resultBox_.SetToolTip({});
   std::string query = box.Text();
   std::vector<QuestionOption> options;
-  if (&box == &capturedSearchBox_ && query == capturedQuestion_) options = capturedOptions_;
+  std::string reading;  // a recognition's, searched for the first time
+  if (&box == &capturedSearchBox_ && query == capturedQuestion_) {
+    options = capturedOptions_;
+    reading = std::exchange(readingToNote_, {});
+  }
   auto bank = state_.bank.Snapshot();
   ui::Control& results = resultBox_;
   SearchGenerations& searches = state_.searches;
   // As many whole entries as the box shows, however large the player made
   // it; never fewer than kResultLimit bytes' worth.
   auto measure = std::make_shared<ui::EditBoxMeasure>(resultBox_);
-  StartWorker([&results, &searches, generation, query = std::move(query), options = std::move(options),
-               bank = std::move(bank), measure] {
+  StartWorker([this, &results, &searches, generation, query = std::move(query), options = std::move(options),
+               reading = std::move(reading), bank = std::move(bank), measure] {
     const FitsBox fits = [measure](std::string_view text) {
       return text.size() <= kResultLimit || measure->Shows(text);
     };
-    std::optional<std::string> shown = MarkedSearch(
+    std::optional<MarkedResult> shown = MarkedSearchResult(
         *bank, query, options,
         {.limit = kResultBoxMost, .fits = fits, .generations = &searches, .generation = generation});
     if (!shown) return;
-    ui::PostToUi([&results, &searches, generation, text = std::move(*shown)] {
+    ui::PostToUi([&results, &searches, generation, text = std::move(shown->text)] {
       if (searches.IsNewest(generation)) results.SetText(text);
     });
+    NoteWhenMissing(reading, shown->found);
   });
 }
 

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "ocr/auto_read_win.h"
 #include "ocr/framed_question.h"
 #include "ocr/ocr_search.h"
 #include "ocr/ocr_search_win.h"
+#include "settings/hot_key.h"
 #include "settings/window_memory.h"
 #include "setup/capture_config_window_win.h"
 #include "ui/window_win.h"
@@ -24,14 +26,13 @@ namespace yz {
 class MainWindow {
  public:
   static constexpr int kWidth = 243;
-  static constexpr int kHeight = 398;          // hides the progress bar's row
-  static constexpr int kHeightDownloading = 432;
+  static constexpr int kHeight = 418;          // hides the progress bar's row
+  static constexpr int kHeightDownloading = 452;
   static constexpr int kProgressRow = kHeightDownloading - kHeight;  // added below while a download shows
   // The most GBK bytes the result box is given, however large the player
   // makes the window; what the box shows decides first.
   static constexpr size_t kResultBoxMost = 16 * 1024;
   static constexpr BYTE kAlpha = 170;
-  static constexpr UINT kHotKey = VK_HOME;     // 36, no modifier
   static constexpr int kProgressMaximum = 1000;
 
   explicit MainWindow(AppState& state);
@@ -61,8 +62,10 @@ class MainWindow {
   // The outcome shown last, and the run it came from.
   const OcrOutcome& lastOcrOutcome() const { return lastOcrOutcome_; }
   std::uint64_t lastOcrRun() const { return lastOcrRun_; }
-  // The hot key's identifier, 0 when another program holds Home.
+  // The hot key's identifier, 0 when another program holds the key, and the
+  // key ("热键：KEY*" in "jtpz.txt", Home when it names none).
   int hotKey() const { return hotKey_; }
+  const HotKey& hotKeyChosen() const { return hotKeyChosen_; }
 
   // The OCR search; Home and the button both run it on a worker, one Home
   // run at a time. Tests replace it to see where it runs.
@@ -119,6 +122,16 @@ class MainWindow {
   // with 窗口最前 as it was; writes the file when that has changed.
   void PutBackRemembered();
   void Remember();
+  // Registers the hot key the settings name, when it is not the one held
+  // already, and names it on the button; says so when another program holds it.
+  void ApplyHotKey();
+  // 自动识别 turned on or off with its check box: kept in "jtpz.txt", and
+  // the watching started or stopped.
+  void TurnAutoRead(bool on);
+  void ShowAutoReadPause(AutoReadPause pause);
+  // Adds what a reading read to "未收录.txt" beside the exe, when its search
+  // found nothing; on the search's worker.
+  void NoteWhenMissing(const std::string& reading, bool found) const;
 
   AppState& state_;
   ui::Window window_;
@@ -129,6 +142,8 @@ class MainWindow {
   ui::Control& hotKeyLabel_ = window_["标签1"];  // hidden: Home's presses arrive here
   ui::Control& versionLabel_ = window_["透明标签_版本"];
   ui::Control& topmostBox_ = window_["选择框_窗口最前"];
+  ui::Control& autoReadBox_ = window_["选择框_自动识别"];
+  ui::Control& autoReadLabel_ = window_["透明标签_自动识别"];
   ui::Control& configButton_ = window_["按钮_截图配置"];
   ui::Control& elapsedLabel_ = window_["透明标签_用时"];
   ui::Control& ocrButton_ = window_["按钮_截图搜索"];
@@ -136,8 +151,9 @@ class MainWindow {
 
   CaptureConfigWindow captureConfig_;
   OcrHost ocrHost_;
+  AutoReader autoReader_{ocrHost_, state_.reading, [this](AutoReadPause pause) { ShowAutoReadPause(pause); }};
   int hotKey_ = 0;
-  bool homeRunning_ = false;  // a Home press during a Home run is ignored
+  HotKey hotKeyChosen_ = kHomeHotKey;
   bool askingForSettings_ = false;
   Announcement offered_;          // the bank the page offers
   bool offeringUpdate_ = false;  // the version label offers it
@@ -153,6 +169,9 @@ class MainWindow {
   // player typed there none.
   std::string capturedQuestion_;
   std::vector<QuestionOption> capturedOptions_;
+  // What that recognition read, lines and all, until its search has run:
+  // "未收录.txt" keeps it when nothing was found.
+  std::string readingToNote_;
 };
 
 }  // namespace yz

@@ -34,13 +34,15 @@ const ServiceError* KnownServiceError(const OcrOutcome& outcome) {
   return nullptr;
 }
 
-// Whether the engine read no text in the picture: a rectangle that shows no
-// question (moved, covered, off the screen) reads as nothing.
+}  // namespace
+
 bool ReadNothing(const OcrOutcome& outcome) {
   return outcome.failure == OcrFailure::kNone && outcome.searchText.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-}  // namespace
+bool QuotaSpent(const OcrOutcome& outcome) {
+  return outcome.failure == OcrFailure::kServiceError && (outcome.errorCode == 17 || outcome.errorCode == 19);
+}
 
 std::string OcrOutcomeLabel(const OcrOutcome& outcome) {
   switch (outcome.failure) {

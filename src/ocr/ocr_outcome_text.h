@@ -11,6 +11,12 @@ namespace yz {
 // What the label says from the press until the outcome replaces it.
 inline constexpr std::string_view kOcrRunningLabel = "识别中…";
 
+// Whether the engine read no text in the picture: a rectangle that shows no
+// question (moved, covered, off the screen, a blank panel) reads as nothing.
+bool ReadNothing(const OcrOutcome& outcome);
+// Whether the service said its quota is spent, today's (17) or for good (19).
+bool QuotaSpent(const OcrOutcome& outcome);
+
 // "用时:0.3秒" for a recognition (ElapsedLabel), "未识别到文字" for one
 // that read no text, else a few words on what failed; for the service's
 // common error codes their name ("今日次数已用完"), for the others "错误N".

@@ -4,6 +4,7 @@
 
 #include "base/bmp.h"
 #include "base/gbk.h"
+#include "base/text.h"
 #include "settings/capture_settings.h"
 #include "web/url_encoding.h"
 
@@ -58,6 +59,15 @@ OcrFailure RectangleProblem(std::int64_t width, std::int64_t height, bool cloudO
 
 std::string PictureSizeText(std::int64_t width, std::int64_t height) {
   return std::to_string(width) + std::string(kMultiplicationSign) + std::to_string(height);
+}
+
+void TakeReading(OcrOutcome& outcome, const std::vector<std::string>& lines) {
+  std::string read;
+  for (const std::string& line : lines) read.append(line).append("\r\n");
+  outcome.readText = std::string(CutOnCharacter(read, kFramedTextLimit));
+  FramedQuestion framed = ReadFramedQuestion(lines);
+  outcome.searchText = std::move(framed.searchText);
+  outcome.options = std::move(framed.options);
 }
 
 }  // namespace yz

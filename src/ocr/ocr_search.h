@@ -70,6 +70,7 @@ struct OcrOutcome {
   OcrFailure failure = OcrFailure::kNone;
   std::string searchText{};  // GBK: the question's first two lines (framed_question.h)
   std::vector<QuestionOption> options{};  // the options framed with it, if any
+  std::string readText{};    // GBK: all the lines read, each ended by CR LF, as a frame holds them
   std::optional<std::int64_t> errorCode{};
   std::string detail{};      // what the service or the network said, GBK
   OcrReader reader = OcrReader::kCloud;
@@ -79,5 +80,9 @@ struct OcrOutcome {
   // which 用时 shows.
   double tokenMs = 0, recognitionMs = 0, localMs = 0, totalMs = 0;
 };
+
+// Puts what the lines read into the outcome: the question searched, the
+// options framed with it, and the whole reading.
+void TakeReading(OcrOutcome& outcome, const std::vector<std::string>& lines);
 
 }  // namespace yz

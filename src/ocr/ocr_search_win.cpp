@@ -56,8 +56,8 @@ std::string ExchangeDetail(const SessionReply& reply) {
   return detail;
 }
 
-// The rectangle's picture: the screen as it was when the player asked. Empty,
-// with the failure in outcome, when it could not be captured.
+}  // namespace
+
 std::string CapturePicture(const CaptureSettings& settings, OcrOutcome& outcome) {
   const std::int32_t width = EdgeNumber(settings.width), height = EdgeNumber(settings.height);
   // A rectangle too small or too large to hold a question costs no capture
@@ -76,6 +76,8 @@ std::string CapturePicture(const CaptureSettings& settings, OcrOutcome& outcome)
   }
   return picture;
 }
+
+namespace {
 
 // A new token from the service, kept for the runs after; nothing, with the
 // failure in outcome, when the service gives none.
@@ -184,9 +186,7 @@ OcrOutcome RecogniseInCloud(OcrTokenStore& tokens, HttpSession& session, const s
     if (reply.statusCode != 200 || !recognition.hasWords) {
       return fail(OcrFailure::kBadReply, ReplyStatusText(reply.statusCode));
     }
-    FramedQuestion framed = ReadFramedQuestion(recognition.lines);
-    outcome.searchText = std::move(framed.searchText);
-    outcome.options = std::move(framed.options);
+    TakeReading(outcome, recognition.lines);
     return outcome;
   }
 }
@@ -202,10 +202,8 @@ OcrOutcome RecogniseLocally(SharedLocalOcrEngine& shared, const std::string& pic
     outcome.detail = shared.Failure();
     return outcome;
   }
-  FramedQuestion framed = ReadFramedQuestion(engine->Recognise(picture));
+  TakeReading(outcome, engine->Recognise(picture));
   outcome.localMs = watch.Ms();
-  outcome.searchText = std::move(framed.searchText);
-  outcome.options = std::move(framed.options);
   return outcome;
 }
 
@@ -247,11 +245,37 @@ void FetchOcrToken(const OcrHost& host) {
   if (const std::optional<BmpGeometry> tiny = PlanBmp(1, 1, 24)) PngFromBmp24(NewBmpFile(*tiny));
 }
 
+OcrOutcome ReadCapture(const OcrHost& host, const CaptureSettings& settings, const std::string& picture,
+                       bool cloudAllowed) {
+  const Recognition recognition = RecognitionOf(settings);
+  // The settings may name another https:// host for the service (a mirror).
+  const std::string apiBase = OcrServiceAddress(settings).value_or(host.apiBase);
+  if (recognition == Recognition::kCloud) return RecogniseInCloud(host.tokens, host.session, apiBase, settings, picture);
+  OcrOutcome outcome = RecogniseLocally(host.localOcr, picture);
+  // 自动 with keys: the service reads the same picture when the local
+  // engine is missing or its text finds nothing in the bank.
+  const bool engineFailed = outcome.failure == OcrFailure::kLocalEngineFailed;
+  if (recognition == Recognition::kAuto && HasCloudKeys(settings) && cloudAllowed &&
+      (engineFailed || (outcome.failure == OcrFailure::kNone && !BankFinds(host.bank, outcome)))) {
+    const double localMs = outcome.localMs;
+    const std::string localFailure = outcome.detail;
+    outcome = RecogniseInCloud(host.tokens, host.session, apiBase, settings, picture);
+    outcome.localMs = localMs;
+    outcome.reader = engineFailed ? OcrReader::kCloudAfterLocalFailed : OcrReader::kCloudAfterLocalMissed;
+    if (engineFailed) outcome.localFailure = localFailure;
+  }
+  return outcome;
+}
+
+void ShowReading(const OcrHost& host, OcrOutcome outcome) {
+  const std::uint64_t run = host.runs.fetch_add(1) + 1;
+  ui::PostToUi([&host, run, outcome = std::move(outcome)] { host.showOutcome(run, outcome); });
+}
+
 void RunOcrSearch(const OcrHost& host) {
   // The file's, or what a save that failed left in effect for this process.
   const CaptureSettings settings = CaptureSettingsInEffect(PathIn(host.runDirectory, kCaptureSettingsFile));
   const Recognition recognition = RecognitionOf(settings);
-  const bool keys = HasCloudKeys(settings);
   // Only what no engine can do without: a rectangle, and for 云端 the keys.
   if (std::string missing = MissingForOcrRun(settings); !missing.empty()) {
     // Windows are made on the UI thread.
@@ -262,29 +286,11 @@ void RunOcrSearch(const OcrHost& host) {
   // and leaves a run still under way to show its outcome.
   const std::uint64_t run = host.runs.fetch_add(1) + 1;
   OnUi([&host, run] { host.showRunning(run); });
-  // The settings may name another https:// host for the service (a mirror).
-  const std::string apiBase = OcrServiceAddress(settings).value_or(host.apiBase);
   const Stopwatch watch;
   OcrOutcome outcome;
   const std::string picture = CapturePicture(settings, outcome);
   if (!picture.empty()) {
-    if (recognition == Recognition::kCloud) {
-      outcome = RecogniseInCloud(host.tokens, host.session, apiBase, settings, picture);
-    } else {
-      outcome = RecogniseLocally(host.localOcr, picture);
-      // 自动 with keys: the service reads the same picture when the local
-      // engine is missing or its text finds nothing in the bank.
-      const bool engineFailed = outcome.failure == OcrFailure::kLocalEngineFailed;
-      if (recognition == Recognition::kAuto && keys &&
-          (engineFailed || (outcome.failure == OcrFailure::kNone && !BankFinds(host.bank, outcome)))) {
-        const double localMs = outcome.localMs;
-        const std::string localFailure = outcome.detail;
-        outcome = RecogniseInCloud(host.tokens, host.session, apiBase, settings, picture);
-        outcome.localMs = localMs;
-        outcome.reader = engineFailed ? OcrReader::kCloudAfterLocalFailed : OcrReader::kCloudAfterLocalMissed;
-        if (engineFailed) outcome.localFailure = localFailure;
-      }
-    }
+    outcome = ReadCapture(host, settings, picture, /*cloudAllowed=*/true);
   } else if (recognition != Recognition::kCloud) {
     outcome.reader = OcrReader::kLocal;
   }

@@ -13,6 +13,7 @@
 #include "bank/question_bank.h"
 #include "ocr/ocr_search.h"
 #include "ocr/ocr_token.h"
+#include "settings/capture_settings.h"
 #include "web/http_session_win.h"
 
 namespace yz {
@@ -47,5 +48,16 @@ void FetchOcrToken(const OcrHost& host);
 
 // One run. The host hears of it only through the UI thread.
 void RunOcrSearch(const OcrHost& host);
+
+// The steps of a run, for 自动识别's readings of the captures it watches:
+// The capture of the settings' rectangle; empty bytes, with the failure in
+// outcome, for a rectangle no engine reads or a capture that failed.
+std::string CapturePicture(const CaptureSettings& settings, OcrOutcome& outcome);
+// The reading of a capture, by the engine the settings choose; 自动 asks the
+// service only when cloudAllowed. Blocks: on a worker.
+OcrOutcome ReadCapture(const OcrHost& host, const CaptureSettings& settings, const std::string& picture,
+                       bool cloudAllowed);
+// Numbers the reading as a run and has the host show it.
+void ShowReading(const OcrHost& host, OcrOutcome outcome);
 
 }  // namespace yz

@@ -229,18 +229,27 @@ std::string OptionMarkLine(const BankSnapshot& bank, const SearchResult& shown,
 
 std::optional<std::string> MarkedSearch(const BankSnapshot& bank, std::string_view query,
                                         const std::vector<QuestionOption>& options, SearchOptions search) {
+  std::optional<MarkedResult> result = MarkedSearchResult(bank, query, options, std::move(search));
+  if (!result) return std::nullopt;
+  return std::move(result->text);
+}
+
+std::optional<MarkedResult> MarkedSearchResult(const BankSnapshot& bank, std::string_view query,
+                                               const std::vector<QuestionOption>& options, SearchOptions search) {
   search.answersOption = AnswersOneOf(options);
   const std::optional<SearchResult> found = SearchWithNearMatches(bank, query, search);
   if (!found) return std::nullopt;
+  const bool any = !found->entries.empty() || found->more > 0;
+  const auto result = [any](std::string text) { return MarkedResult{.text = std::move(text), .found = any}; };
   const std::string mark = OptionMarkLine(bank, *found, options);
-  if (mark.empty()) return found->text;
+  if (mark.empty()) return result(found->text);
   const auto fitsAfterMark = [&](std::string_view text) { return !search.fits || search.fits(mark + std::string(text)); };
-  if (mark.size() + found->text.size() <= search.limit && fitsAfterMark(found->text)) return mark + found->text;
-  if (mark.size() >= search.limit) return found->text;
+  if (mark.size() + found->text.size() <= search.limit && fitsAfterMark(found->text)) return result(mark + found->text);
+  if (mark.size() >= search.limit) return result(found->text);
   const SearchResult refit = LaidOutAgain(*found, bank, search.limit - mark.size(),
                                           search.fits ? FitsBox(fitsAfterMark) : FitsBox());
-  if (OptionMarkLine(bank, refit, options) != mark) return found->text;
-  return mark + refit.text;
+  if (OptionMarkLine(bank, refit, options) != mark) return result(found->text);
+  return result(mark + refit.text);
 }
 
 }  // namespace yz

@@ -64,5 +64,13 @@ std::string OptionMarkLine(const BankSnapshot& bank, const SearchResult& shown,
 // the mark, there is none. Nothing when superseded.
 std::optional<std::string> MarkedSearch(const BankSnapshot& bank, std::string_view query,
                                         const std::vector<QuestionOption>& options, SearchOptions search = {});
+// The same, and whether the search found any entry, exactly or nearly: a
+// reading whose search found none is one the bank lacks.
+struct MarkedResult {
+  std::string text;
+  bool found = false;
+};
+std::optional<MarkedResult> MarkedSearchResult(const BankSnapshot& bank, std::string_view query,
+                                               const std::vector<QuestionOption>& options, SearchOptions search = {});
 
 }  // namespace yz

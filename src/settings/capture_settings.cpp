@@ -26,17 +26,39 @@ constexpr std::string_view kRecognitionMarker = "\xCA\xB6\xB1\xF0\xA3\xBA";  // 
 constexpr std::string_view kAutoValue = "\xD7\xD4\xB6\xAF";   // 自动
 constexpr std::string_view kLocalValue = "\xB1\xBE\xB5\xD8";  // 本地
 constexpr std::string_view kCloudValue = "\xD4\xC6\xB6\xCB";  // 云端
+constexpr std::string_view kAutoReadMarker = "\xD7\xD4\xB6\xAF\xCA\xB6\xB1\xF0\xA3\xBA";  // 自动识别：
+constexpr std::string_view kOnValue = "\xBF\xAA";   // 开
+constexpr std::string_view kOffValue = "\xB9\xD8";  // 关
+constexpr std::string_view kHotKeyMarker = "\xC8\xC8\xBC\xFC\xA3\xBA";  // 热键：
 constexpr std::string_view kValueEnd = "*";
 constexpr std::string_view kRecordEnd = "*\r\n";
 
 // The record's value as a choice; nothing when the file has no record, 自动
 // for a value it does not know (a later version's, or a typo).
-std::optional<Recognition> ReadRecognition(const std::string& text) {
-  if (FindOnCharacter(text, kRecognitionMarker) == std::string::npos) return std::nullopt;
-  const std::string value = TextBetween(text, kRecognitionMarker, kValueEnd);
+// The engine's marker 识别： ends 自动识别：'s too: the engine's record is
+// where the marker first stands on its own.
+size_t RecognitionRecordAt(std::string_view text) {
+  for (size_t at = FindOnCharacter(text, kRecognitionMarker); at != std::string_view::npos;
+       at = FindOnCharacter(text, kRecognitionMarker, at + 1)) {
+    if (!text.substr(0, at).ends_with(kAutoValue)) return at;
+  }
+  return std::string_view::npos;
+}
+
+std::optional<Recognition> ReadRecognition(std::string_view text) {
+  const size_t at = RecognitionRecordAt(text);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string value = TextBetween(text.substr(at), kRecognitionMarker, kValueEnd);
   if (value == kLocalValue) return Recognition::kLocal;
   if (value == kCloudValue) return Recognition::kCloud;
   return Recognition::kAuto;
+}
+
+// The record's value as on or off; nothing when the file has no record, off
+// for a value it does not know.
+std::optional<bool> ReadAutoRead(std::string_view text) {
+  if (FindOnCharacter(text, kAutoReadMarker) == std::string_view::npos) return std::nullopt;
+  return TextBetween(text, kAutoReadMarker, kValueEnd) == kOnValue;
 }
 
 std::string_view RecognitionValue(Recognition recognition) {
@@ -61,7 +83,9 @@ CaptureSettings ParseCaptureSettings(std::string_view fileBytes) {
           .height = value(kHeightMarker),
           .apiBase = value(kApiBaseMarker),
           .announcementUrl = value(kAnnouncementMarker),
-          .recognition = ReadRecognition(text)};
+          .recognition = ReadRecognition(text),
+          .autoRead = ReadAutoRead(text),
+          .hotKey = value(kHotKeyMarker)};
 }
 
 std::string FormatCaptureSettings(const CaptureSettings& settings) {
@@ -80,7 +104,13 @@ std::string FormatCaptureSettings(const CaptureSettings& settings) {
   if (!settings.apiBase.empty()) record(kApiBaseMarker, settings.apiBase);
   if (!settings.announcementUrl.empty()) record(kAnnouncementMarker, settings.announcementUrl);
   if (settings.recognition) record(kRecognitionMarker, RecognitionValue(*settings.recognition));
+  if (settings.autoRead) record(kAutoReadMarker, *settings.autoRead ? kOnValue : kOffValue);
+  if (!settings.hotKey.empty()) record(kHotKeyMarker, settings.hotKey);
   return file;
+}
+
+HotKey HotKeyOf(const CaptureSettings& settings) {
+  return ParseHotKey(Trim(settings.hotKey)).value_or(kHomeHotKey);
 }
 
 std::optional<std::string> OcrServiceAddress(const CaptureSettings& settings) {

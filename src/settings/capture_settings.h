@@ -1,6 +1,6 @@
 // The capture settings file "jtpz.txt" in the run directory: the two keys of
-// the OCR service, the screen rectangle to capture and the engine, records
-// of marker, value, "*" and CR LF.
+// the OCR service, the screen rectangle to capture, the engine, whether
+// 自动识别 is on and the hot key, records of marker, value, "*" and CR LF.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/files.h"
+#include "settings/hot_key.h"
 
 namespace yz {
 
@@ -24,8 +25,8 @@ inline constexpr std::int32_t kMinCaptureSide = 15;
 enum class Recognition { kAuto, kLocal, kCloud };
 
 // The file's records: the keys and the rectangle's four edges, each empty
-// when the file or its record is missing, and the three stored only when set
-// (apiBase, announcementUrl, recognition). The edges stay texts so that the
+// when the file or its record is missing, and the five stored only when set
+// (apiBase, announcementUrl, recognition, autoRead, hotKey). The edges stay texts so that the
 // configuration window shows back what the file holds; width and height are
 // stored under the markers "右边" and "底边".
 struct CaptureSettings {
@@ -45,6 +46,15 @@ struct CaptureSettings {
   // file has none, which means 自动, as does a value it does not know. Written
   // only when set, so a file that never chose keeps its bytes.
   std::optional<Recognition> recognition = {};
+  // The record "自动识别：开*" or "自动识别：关*": whether the rectangle is
+  // read by itself whenever a new question settles in it. Nothing when the
+  // file has none, which means off, as does a value it does not know;
+  // written only when set.
+  std::optional<bool> autoRead = {};
+  // The record "热键：KEY*", the key that starts a reading (hot_key.h);
+  // empty when the file has none, which means Home. Kept as the file spells
+  // it; HotKeyOf reads it.
+  std::string hotKey = {};
 
   bool operator==(const CaptureSettings&) const = default;
 };
@@ -54,8 +64,8 @@ struct CaptureSettings {
 // byte, and neither the order of the records nor their line breaks matter.
 CaptureSettings ParseCaptureSettings(std::string_view fileBytes);
 // The file's bytes for the settings, keys trimmed of leading and trailing
-// spaces; six records, then one each for apiBase, announcementUrl and
-// recognition when set.
+// spaces; six records, then one each for apiBase, announcementUrl,
+// recognition, autoRead and hotKey when set.
 std::string FormatCaptureSettings(const CaptureSettings& settings);
 
 // The OCR service the keys go to, when the file names one: the record's
@@ -75,6 +85,13 @@ std::string AddressRecordsNotice(const CaptureSettings& settings);
 inline Recognition RecognitionOf(const CaptureSettings& settings) {
   return settings.recognition.value_or(Recognition::kAuto);
 }
+
+// Whether 自动识别 is on: only when the file says so.
+inline bool AutoReadOf(const CaptureSettings& settings) { return settings.autoRead.value_or(false); }
+
+// The key that starts a reading: the record's, or Home when the file has
+// none or names a key it does not know.
+HotKey HotKeyOf(const CaptureSettings& settings);
 
 // Whether the settings hold both keys of the cloud service.
 inline bool HasCloudKeys(const CaptureSettings& settings) {

@@ -1,5 +1,7 @@
 #include "setup/capture_config_window_win.h"
 
+#include <commctrl.h>
+
 #include "base/files.h"
 #include "capture/screen_capture_win.h"
 #include "capture/screenshot_file.h"
@@ -38,7 +40,7 @@ constexpr int kEdgeRow = 40;  // label, box and a pixel between rows
 
 // The window's height; it grows by the notice's when "jtpz.txt" names
 // another service or page.
-constexpr int kHeight = 447;
+constexpr int kHeight = 475;
 constexpr int kNoticeHeight = 48;
 
 ui::ControlLayout EdgeLabel(std::string_view name, int row, std::string_view text) {
@@ -67,10 +69,12 @@ ui::ControlLayout SecretKeyBox(std::string_view name, int top) {
   return box;
 }
 
-// The engine choice stands in a row under the keys, a radio button each.
+// The engine choice stands in a row under the keys, a radio button each,
+// and the hot key under it.
 constexpr int kRecognitionTop = 352;
-// Under it the status line, two lines high.
-constexpr int kStatusTop = kRecognitionTop + 28;
+constexpr int kHotKeyTop = kRecognitionTop + 28;
+// Under them the status line, two lines high.
+constexpr int kStatusTop = kHotKeyTop + 28;
 constexpr int kStatusHeight = 34;
 
 ui::ControlLayout RecognitionButton(std::string_view name, int column, std::string_view text) {
@@ -82,6 +86,14 @@ ui::ControlLayout RecognitionButton(std::string_view name, int column, std::stri
 constexpr std::string_view kAutoTip = "先用本地识别；题库中找不到时，若填了API信息，再用云端识别";
 constexpr std::string_view kLocalTip = "只用本地识别：不需API信息，截图不发往任何地方";
 constexpr std::string_view kCloudTip = "只用云端识别（百度OCR），需要API信息";
+constexpr std::string_view kHotKeyTip = "在框里按下想用的按键或组合键（如 F8、Ctrl+Q），保存配置后生效；清空为 Home";
+
+// The hot-key control's modifier flags (HOTKEYF_) and RegisterHotKey's (MOD_)
+// name the same keys with other bits.
+constexpr struct {
+  BYTE control;
+  unsigned hotKey;
+} kModifierFlags[] = {{HOTKEYF_CONTROL, kHotKeyCtrl}, {HOTKEYF_ALT, kHotKeyAlt}, {HOTKEYF_SHIFT, kHotKeyShift}};
 
 ui::WindowLayout CaptureConfigLayout() {
   return {
@@ -127,6 +139,10 @@ ui::WindowLayout CaptureConfigLayout() {
           RecognitionButton("单选框_自动", 0, "自动"),
           RecognitionButton("单选框_本地", 1, "本地"),
           RecognitionButton("单选框_云端", 2, "云端"),
+          {.name = "透明标签_热键", .kind = Kind::TransparentLabel, .left = 8, .top = kHotKeyTop + 4, .width = 66,
+           .height = 19, .text = "截图热键", .textColor = kBlack},
+          {.name = "热键框_截图搜索", .kind = Kind::HotKeyBox, .left = 78, .top = kHotKeyTop, .width = 172,
+           .height = 24, .tabStop = true},
           // 已保存, why not, what the saved settings still lack, or that the
           // overlay closed leaving the rectangle as it was.
           {.name = "透明标签_保存结果", .kind = Kind::TransparentLabel, .left = 6, .top = kStatusTop, .width = 246,
@@ -184,6 +200,7 @@ CaptureConfigWindow::CaptureConfigWindow(const std::string& runDirectory)
   // Once the keys change, what was saved is no longer what shows.
   apiKeyBox_.onTextChanged = [this] { ShowStatus({}); };
   secretKeyBox_.onTextChanged = [this] { ShowStatus({}); };
+  hotKeyBox_.onTextChanged = [this] { ShowStatus({}); };
   showSecretKey_.onClicked = [this] { secretKeyBox_.SetMasked(!showSecretKey_.Checked()); };
   window_["按钮_测试截图"].onClicked = [this] { TestCapture(); };
   window_["按钮_选取范围"].onClicked = [this] { selector_->Open(); };
@@ -200,6 +217,8 @@ CaptureConfigWindow::~CaptureConfigWindow() = default;
 
 void CaptureConfigWindow::OnCreated() {
   // What the runs use: after a save that failed, what it meant to save.
+  // 自动识别 reads the screen: this window is kept out of its captures.
+  window_.ExcludeFromCaptures();
   const std::optional<CaptureSettings> unsaved = UnsavedCaptureSettings(SettingsPath());
   read_ = unsaved ? *unsaved : ReadCaptureSettings(SettingsPath());
   apiKeyBox_.SetText(read_.apiKey);
@@ -212,6 +231,8 @@ void CaptureConfigWindow::OnCreated() {
   window_["透明标签_地址"].SetToolTip(addresses);
   window_.SetHeight(addresses.empty() ? kHeight : kHeight + kNoticeHeight);
   ShowRecognition(RecognitionOf(read_));
+  ShowHotKey(HotKeyOf(read_));
+  for (ui::Control* control : {&window_["透明标签_热键"], &hotKeyBox_}) control->SetToolTip(kHotKeyTip);
   recognitionButtons_[0].button.SetToolTip(kAutoTip);
   recognitionButtons_[1].button.SetToolTip(kLocalTip);
   recognitionButtons_[2].button.SetToolTip(kCloudTip);
@@ -278,8 +299,13 @@ void CaptureConfigWindow::Save() {
   // 自动 is what no record means: a file that never had one gains none.
   const Recognition chosen = ChosenRecognition();
   if (chosen != Recognition::kAuto || read_.recognition) settings.recognition = chosen;
-  // A failed write keeps the old file, and these settings for this run.
+  // Likewise Home: a file that never named a key names none.
+  const HotKey hotKey = ChosenHotKey();
+  if (hotKey != kHomeHotKey || !read_.hotKey.empty()) settings.hotKey = HotKeyName(hotKey);
+  // 自动识别 is the main window's: as it is now, not as this window found it.
   const std::string path = SettingsPath();
+  settings.autoRead = CaptureSettingsInEffect(path).autoRead;
+  // A failed write keeps the old file, and these settings for this run.
   const WriteOutcome outcome = SaveCaptureSettings(path, settings);
   // Stored, in the file or for this run: the secret key goes out of sight.
   if (!settings.secretKey.empty()) ShowSecretKey(false);
@@ -309,6 +335,24 @@ void CaptureConfigWindow::Save() {
 
 void CaptureConfigWindow::ShowRecognition(Recognition recognition) {
   for (const auto& [button, value] : recognitionButtons_) button.SetChecked(value == recognition);
+}
+
+void CaptureConfigWindow::ShowHotKey(const HotKey& key) {
+  BYTE flags = 0;
+  for (const auto& [control, hotKey] : kModifierFlags) {
+    if (key.modifiers & hotKey) flags |= control;
+  }
+  hotKeyBox_.Send(HKM_SETHOTKEY, MAKEWORD(static_cast<BYTE>(key.virtualKey), flags));
+}
+
+HotKey CaptureConfigWindow::ChosenHotKey() const {
+  const auto value = static_cast<WORD>(hotKeyBox_.Send(HKM_GETHOTKEY));
+  if (LOBYTE(value) == 0) return kHomeHotKey;
+  HotKey key{.modifiers = 0, .virtualKey = LOBYTE(value)};
+  for (const auto& [control, hotKey] : kModifierFlags) {
+    if (HIBYTE(value) & control) key.modifiers |= hotKey;
+  }
+  return key;
 }
 
 Recognition CaptureConfigWindow::ChosenRecognition() const {

@@ -17,6 +17,7 @@
 
 #include "base/geometry.h"
 #include "settings/capture_settings.h"
+#include "settings/hot_key.h"
 #include "ui/window_win.h"
 
 namespace yz {
@@ -91,6 +92,10 @@ class CaptureConfigWindow {
   // Checks the choice's button alone.
   void ShowRecognition(Recognition recognition);
   Recognition ChosenRecognition() const;
+  // The hot-key box shows the key, and gives back the one pressed in it;
+  // Home when it was emptied.
+  void ShowHotKey(const HotKey& key);
+  HotKey ChosenHotKey() const;
   void TestCapture();
 
   const std::string& runDirectory_;
@@ -100,6 +105,7 @@ class CaptureConfigWindow {
   ui::Control& secretKeyBox_ = window_["编辑框_SECRETKEY"];
   ui::Control& showSecretKey_ = window_["选择框_显示"];
   ui::Control& pictureBox_ = window_["图片框1"];
+  ui::Control& hotKeyBox_ = window_["热键框_截图搜索"];
   ui::Control& status_ = window_["透明标签_保存结果"];  // 已保存, 保存失败…, 未改动范围…
   EdgeBoxes edges_{window_["编辑框_左边"], window_["编辑框_顶边"], window_["编辑框_右边"], window_["编辑框_底边"]};
   const RecognitionButton recognitionButtons_[3] = {{window_["单选框_自动"], Recognition::kAuto},

@@ -59,6 +59,10 @@ void Control::Create() {
     case Kind::ProgressBar:
       windowClass = PROGRESS_CLASSW;
       break;
+    case Kind::HotKeyBox:
+      windowClass = HOTKEY_CLASSW;
+      exStyle = WS_EX_STATICEDGE;
+      break;
   }
   if (layout_.backColor != kDefaultColor && !backBrush_) backBrush_.reset(CreateSolidBrush(layout_.backColor));
   // A window loaded anew starts without the picture of its last life.

@@ -17,7 +17,20 @@ namespace yz::ui {
 
 // A radio button is checked only by its window (SetChecked): the window
 // knows which of its buttons go together.
-enum class Kind { EditBox, TransparentLabel, Label, Button, CheckBox, RadioButton, PictureBox, ShapeBox, ProgressBar };
+// HotKeyBox: the system's hot-key control, which shows the key combination
+// pressed in it (HKM_GETHOTKEY, HKM_SETHOTKEY) and raises onTextChanged.
+enum class Kind {
+  EditBox,
+  TransparentLabel,
+  Label,
+  Button,
+  CheckBox,
+  RadioButton,
+  PictureBox,
+  ShapeBox,
+  ProgressBar,
+  HotKeyBox,
+};
 
 inline constexpr COLORREF kDefaultColor = CLR_INVALID;
 

@@ -33,7 +33,8 @@ void Initialize() {
   uiThread = GetCurrentThreadId();
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
-  controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_TAB_CLASSES;  // tab classes: tool tips
+  // Tab classes: tool tips.
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_TAB_CLASSES | ICC_HOTKEY_CLASS;
   InitCommonControlsEx(&controls);
   WNDCLASSW tasks{};
   tasks.lpfnWndProc = TaskWindowProc;

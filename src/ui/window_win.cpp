@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -189,10 +190,24 @@ void Window::SetTopmost(bool topmost) {
 bool Window::Topmost() const { return (GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 int Window::RegisterHotKey(Control& receiver, UINT modifiers, UINT virtualKey) {
-  const int id = static_cast<int>(hotKeys_.size()) + 1;
+  const int id = hotKeysMade_ + 1;
   if (!::RegisterHotKey(hwnd_, id, modifiers | MOD_NOREPEAT, virtualKey)) return 0;
+  hotKeysMade_ = id;
   hotKeys_.emplace_back(id, &receiver);
   return id;
+}
+
+bool Window::ExcludeFromCaptures() {
+  DWORD affinity = WDA_NONE;
+  return SetWindowDisplayAffinity(hwnd_, WDA_EXCLUDEFROMCAPTURE) && GetWindowDisplayAffinity(hwnd_, &affinity) &&
+         affinity == WDA_EXCLUDEFROMCAPTURE;
+}
+
+void Window::UnregisterHotKey(int id) {
+  const auto held = std::find_if(hotKeys_.begin(), hotKeys_.end(), [id](const auto& key) { return key.first == id; });
+  if (held == hotKeys_.end()) return;
+  ::UnregisterHotKey(hwnd_, id);
+  hotKeys_.erase(held);
 }
 
 Control* Window::ById(int id) {
@@ -373,7 +388,7 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (onMovedOrSized) onMovedOrSized();
       break;
     case WM_DESTROY:
-      for (auto& hotKey : hotKeys_) UnregisterHotKey(hwnd_, hotKey.first);
+      for (auto& hotKey : hotKeys_) ::UnregisterHotKey(hwnd_, hotKey.first);
       hotKeys_.clear();
       if (onDestroying) onDestroying();
       return 0;

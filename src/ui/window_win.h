@@ -81,6 +81,11 @@ class Window {
   // A system-wide hot key whose presses raise receiver's onFeedback.
   // Returns its identifier, 0 when the key is taken.
   int RegisterHotKey(Control& receiver, UINT modifiers, UINT virtualKey);
+  // Gives the hot key of that identifier back; nothing for 0.
+  void UnregisterHotKey(int id);
+  // Keeps the window out of the screen's captures where the system can
+  // (WDA_EXCLUDEFROMCAPTURE, Windows 10 2004 and later); whether it did.
+  bool ExcludeFromCaptures();
 
   std::function<void()> onCreated;
   std::function<void()> onDestroying;
@@ -115,6 +120,7 @@ class Window {
   WindowLayout layout_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<std::pair<int, Control*>> hotKeys_;
+  int hotKeysMade_ = 0;  // identifiers are never used twice
   HWND hwnd_ = nullptr;
   HWND owner_ = nullptr;
   HWND lastFocus_ = nullptr;  // the control that had the focus when the window was left

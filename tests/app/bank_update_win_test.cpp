@@ -248,7 +248,7 @@ TEST_F(UpdateTest, ASignedDownloadReplacesAndReloadsTheBank) {
     EXPECT_TRUE(WaitFor([&] { return window_["编辑框2"].Text() == "题库 2026.12.2，共 2 题"; })) << length;
     // Nothing went wrong; the page is not the project's, so the tip names it.
     EXPECT_EQ(Label().ToolTip(), "公告页：" + Url(kPagePath)) << length;
-    EXPECT_EQ(Height(), window_.window().Scale(398)) << length;
+    EXPECT_EQ(Height(), window_.window().Scale(418)) << length;
     EXPECT_EQ(ReadWholeFile(state_.bankPath), kNewBank) << length;
     EXPECT_EQ(ReadWholeFile(Backup()), oldBank_) << length;
     EXPECT_FALSE(Exists(Part())) << length;
@@ -301,7 +301,7 @@ TEST_F(UpdateTest, ABadDownloadLeavesTheOldBankByteForByte) {
     EXPECT_EQ(ReadWholeFile(state_.bankPath), oldBank_) << c.name;
     EXPECT_EQ(Label().Text(), "更新失败，点我重试") << c.name;
     EXPECT_NE(Label().ToolTip().find(c.why), std::string::npos) << c.name << ": " << Label().ToolTip();
-    EXPECT_EQ(Height(), window_.window().Scale(432)) << c.name;
+    EXPECT_EQ(Height(), window_.window().Scale(452)) << c.name;
     EXPECT_FALSE(Exists(Part())) << c.name;
     EXPECT_FALSE(Exists(Backup())) << c.name;
     EXPECT_TRUE(Search("旧题库").starts_with("旧题库里的题目")) << c.name;
@@ -367,12 +367,12 @@ TEST_F(UpdateTest, TheWindowDoesNotWaitForTheDownload) {
   Label().Send(WM_LBUTTONDOWN, MK_LBUTTON, 0);
   EXPECT_LT(GetTickCount64() - start, 1000u);
   EXPECT_TRUE(window_.downloading());
-  EXPECT_EQ(Height(), window_.window().Scale(432));
+  EXPECT_EQ(Height(), window_.window().Scale(452));
   EXPECT_EQ(Label().Text(), "有新题库，点我更新");
   ASSERT_TRUE(WaitFor([&] { return !window_.downloading(); }, 30000));
   EXPECT_GT(GetTickCount64() - start, 2000u);
   EXPECT_EQ(Label().Text(), "当前为最新版本");
-  EXPECT_EQ(Height(), window_.window().Scale(398));
+  EXPECT_EQ(Height(), window_.window().Scale(418));
   EXPECT_EQ(BarPosition(), 1000);
   EXPECT_EQ(ReadWholeFile(state_.bankPath), kNewBank);
 }

@@ -88,16 +88,16 @@ TEST_F(MainWindowTest, CreationState) {
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_TRUE(style & WS_THICKFRAME);  // the player can make it larger
-  // 243 x 398 as a window of a fixed frame: the sizing frame comes on top,
+  // 243 x 418 as a window of a fixed frame: the sizing frame comes on top,
   // and the controls keep the room they had.
   RECT outer, client, fixedFrame{};
   GetWindowRect(hwnd, &outer);
   GetClientRect(hwnd, &client);
   AdjustWindowRectEx(&fixedFrame, static_cast<DWORD>(style & ~WS_THICKFRAME), FALSE, 0);
   EXPECT_EQ(client.right, 243 - (fixedFrame.right - fixedFrame.left));
-  EXPECT_EQ(client.bottom, 398 - (fixedFrame.bottom - fixedFrame.top));
+  EXPECT_EQ(client.bottom, 418 - (fixedFrame.bottom - fixedFrame.top));
   EXPECT_EQ(window_.window().Width(), 243);
-  EXPECT_EQ(window_.window().Height(), 398);
+  EXPECT_EQ(window_.window().Height(), 418);
   EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2);
   // Layered and nothing else, but the edge the system gives every captioned window.
   EXPECT_EQ(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, WS_EX_LAYERED);
@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, ResultsHoldWholeEntriesWithinTheBoxAndCountTheRest) {
   // Never smaller than it was made.
   window.SetBounds(before.left, before.top, 100, 100);
   EXPECT_EQ(window.Width(), 243);
-  EXPECT_EQ(window.Height(), 398);
+  EXPECT_EQ(window.Height(), 418);
 }
 
 // The player drags the window's corner: it grows, and the controls moved
@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, DraggingTheCornerMakesItLargerWithEveryControlDrawn) {
           L" sleep 0.3 mouseup 1");
   PauseProcessingEvents(500);
   EXPECT_EQ(window_.window().Width(), 243 + 82);
-  EXPECT_EQ(window_.window().Height(), 398 + 152);
+  EXPECT_EQ(window_.window().Height(), 418 + 152);
   // Dark pixels (its box, its text) in each control below the result box.
   HDC screen = GetDC(nullptr);
   for (const char* name : {"选择框_窗口最前", "按钮_截图搜索", "透明标签_作者"}) {
@@ -457,7 +457,7 @@ TEST(MainWindowMemoryTest, ThePlaceTheSizeAndTopmostComeBack) {
   app.state.windowMemoryPath = file;
   ASSERT_TRUE(app.Load(60));
   EXPECT_EQ(app.window.window().Width(), 243);
-  EXPECT_EQ(app.window.window().Height(), 398);
+  EXPECT_EQ(app.window.window().Height(), 418);
 }
 
 TEST_F(MainWindowTest, LoadingTwiceKeepsOneWindow) {

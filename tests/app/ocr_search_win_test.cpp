@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "base/bmp.h"
 #include "base/codepage.h"
 #include "base/files.h"
+#include "base/text.h"
 #include "capture/screen_capture_win.h"
 #include "capture/screenshot_file.h"
 #include "ocr/local_ocr.h"
@@ -648,6 +650,68 @@ TEST_F(OcrSearchTest, MarksTheOptionToClick) {
   EXPECT_TRUE(WaitFor([&] { return results().starts_with("一年有多少个节气？"); })) << results();
 }
 
+// A reading the bank lacks goes into "未收录.txt" beside the exe, lines
+// joined, options and all; once, however often it is read again. A reading
+// the bank answers, exactly or nearly, does not.
+TEST_F(OcrSearchTest, AReadingTheBankLacksIsKeptForItsMaintainer) {
+  const std::string missing = PathIn(folder_, "未收录.txt");
+  const auto lines = [&] {
+    std::vector<std::string> texts;
+    ForEachPiece(ReadWholeFile(missing), "\r\n", [&](std::string_view line) {
+      texts.emplace_back(line.substr(std::min(line.size(), line.find('\t') + 1)));
+    });
+    return texts;
+  };
+  Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"月球绕地球一周要多少天？"},{"words":"A.27天 B.30天"}]})"));
+  Press();
+  ASSERT_TRUE(WaitFor([&] { return !lines().empty(); })) << Results();
+  EXPECT_EQ(lines(), std::vector<std::string>{"月球绕地球一周要多少天？ A.27天 B.30天"});
+  Press();
+  Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"人体最大的器宫是什么？"}]})"));
+  Press();
+  EXPECT_TRUE(WaitFor([&] { return Results().find("人体最大的器官") != std::string::npos; })) << Results();
+  Reply(kWordsPath, GbkToUtf8(R"({"words_result":[{"words":"火星有几颗卫星？"}]})"));
+  PressHome();
+  ASSERT_TRUE(WaitFor([&] { return lines().size() == 2; })) << Results();
+  EXPECT_EQ(lines()[1], "火星有几颗卫星？");
+  // Typed into the box, a question is no reading.
+  window_["编辑框_截图搜索"].SetText("木星有几颗卫星？");
+  PauseProcessingEvents(500);
+  EXPECT_EQ(lines().size(), 2u);
+}
+
+// The hot key "jtpz.txt" names starts a reading and names itself on the
+// button, from 保存配置 on; one another program holds is said to be taken.
+TEST_F(OcrSearchTest, TheHotKeyTheSettingsName) {
+  const auto save = [&](std::string hotKey) {
+    Settings({.apiKey = "ak", .secretKey = "sk", .hotKey = std::move(hotKey)});
+    window_.captureConfig().onSaved();
+  };
+  EXPECT_EQ(window_["按钮_截图搜索"].Text(), "截图搜索（home）");
+  save("F8");
+  EXPECT_EQ(window_["按钮_截图搜索"].Text(), "截图搜索（F8）");
+  ASSERT_NE(window_.hotKey(), 0);
+  EXPECT_EQ(window_.hotKeyChosen(), (HotKey{.modifiers = 0, .virtualKey = VK_F8}));
+  const std::uint64_t run = state_.ocrRuns.load() + 1;
+  PostMessageW(window_.window().hwnd(), WM_HOTKEY, static_cast<WPARAM>(window_.hotKey()), 0);
+  ASSERT_TRUE(WaitFor([&] { return window_.lastOcrRun() >= run; }, 20000));
+
+  // Another program's key: said, with where to choose another.
+  test::ColourWindow other({10, 10, 60, 60}, RGB(0, 0, 0), RGB(0, 0, 0));
+  ASSERT_TRUE(RegisterHotKey(other.hwnd(), 1, MOD_CONTROL | MOD_ALT, 'Q'));
+  save("Ctrl+Alt+Q");
+  EXPECT_EQ(window_.hotKey(), 0);
+  EXPECT_EQ(window_["按钮_截图搜索"].Text(), "截图搜索（Ctrl+Alt+Q）");
+  EXPECT_EQ(Label(), "热键 Ctrl+Alt+Q 被占用");
+  EXPECT_NE(Tip().find("截图配置"), std::string::npos) << Tip();
+  UnregisterHotKey(other.hwnd(), 1);
+
+  save("");
+  EXPECT_NE(window_.hotKey(), 0);
+  EXPECT_EQ(window_["按钮_截图搜索"].Text(), "截图搜索（home）");
+  EXPECT_EQ(Label(), "用时：");
+}
+
 // Two button presses and a Home press while the service is slow: only the
 // newest run's outcome shows, whichever ends last.
 TEST_F(OcrSearchTest, OnlyTheNewestRunShows) {
@@ -837,6 +901,75 @@ TEST_F(OcrSearchTest, TheLocalEngineReadsTheQuestion) {
     EXPECT_TRUE(WaitFor([&] { return Results().find(entry) != std::string::npos; })) << c.what << ": " << Results();
     EXPECT_TRUE(server().Requests().empty()) << c.what;
   }
+}
+
+// 自动识别: each question is read by itself once it shows, once however long
+// it stays; the next one on the same panel too; a blank panel between them
+// changes nothing shown. The check box keeps its state in "jtpz.txt", and
+// Home works as ever meanwhile.
+TEST_F(OcrSearchTest, AutoReadReadsEachNewQuestionOnce) {
+  SettingsAsGiven({.recognition = Recognition::kLocal});
+  test::QuestionWindow question(kQuestion, {});
+  ui::Control& box = window_["选择框_自动识别"];
+  EXPECT_FALSE(box.Checked());
+  box.Send(BM_CLICK);
+  ASSERT_TRUE(box.Checked());
+  EXPECT_TRUE(AutoReadOf(ReadCaptureSettings(PathIn(folder_, kCaptureSettingsFile))));
+  // The blank panel: nothing read, nothing shown.
+  PauseProcessingEvents(1000);
+  EXPECT_EQ(state_.ocrRuns.load(), 0u);
+  EXPECT_EQ(window_["透明标签_自动识别"].Text(), "");
+
+  const std::string entry = FromUtf16(std::u16string(kBankEntry.begin(), kBankEntry.end()), CodePage::kGbk);
+  question.Redraw(kBankQuestion);
+  ASSERT_TRUE(WaitFor([&] { return Results().find(entry) != std::string::npos; }, 5000)) << Results();
+  EXPECT_TRUE(Label().starts_with("用时:")) << Label();
+  PauseProcessingEvents(1500);
+  EXPECT_EQ(state_.ocrRuns.load(), 1u) << "the question that stays is read again";
+
+  question.Redraw({L"人体最大的器官是什么？"});
+  ASSERT_TRUE(WaitFor([&] { return Results().find("皮肤") != std::string::npos; }, 5000)) << Results();
+  const std::uint64_t runs = state_.ocrRuns.load();
+  question.Redraw({});
+  PauseProcessingEvents(1500);
+  EXPECT_NE(Results().find("皮肤"), std::string::npos) << "a blank panel took the answer away: " << Results();
+  EXPECT_EQ(state_.ocrRuns.load(), runs);
+
+  // Home reads at once, as ever.
+  question.Redraw(kBankQuestion);
+  PressHome();
+  EXPECT_TRUE(WaitFor([&] { return Results().find(entry) != std::string::npos; }, 5000)) << Results();
+
+  box.Send(BM_CLICK);
+  EXPECT_FALSE(AutoReadOf(ReadCaptureSettings(PathIn(folder_, kCaptureSettingsFile))));
+  PauseProcessingEvents(300);
+  const std::uint64_t off = state_.ocrRuns.load();
+  question.Redraw({L"人体最大的器官是什么？"});
+  PauseProcessingEvents(1500);
+  EXPECT_EQ(state_.ocrRuns.load(), off);
+}
+
+// The tool's own window over the rectangle: 自动识别 says it pauses, unless
+// the system keeps the window out of the captures, and goes on once the
+// window is moved.
+TEST_F(OcrSearchTest, AutoReadPausesUnderItsOwnWindow) {
+  SettingsAsGiven({.recognition = Recognition::kLocal});
+  test::QuestionWindow question(kQuestion, kBankQuestion);
+  HWND tool = window_.window().hwnd();
+  SetWindowPos(tool, HWND_TOPMOST, kQuestion.left + 20, kQuestion.top - 20, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  window_["选择框_自动识别"].Send(BM_CLICK);
+  DWORD affinity = WDA_NONE;
+  const bool excluded = GetWindowDisplayAffinity(tool, &affinity) && affinity == WDA_EXCLUDEFROMCAPTURE;
+  const std::string entry = FromUtf16(std::u16string(kBankEntry.begin(), kBankEntry.end()), CodePage::kGbk);
+  if (!excluded) {
+    EXPECT_TRUE(WaitFor([&] { return window_["透明标签_自动识别"].Text() == "暂停：窗口挡住了截图区域"; }, 3000))
+        << window_["透明标签_自动识别"].Text();
+    EXPECT_EQ(state_.ocrRuns.load(), 0u);
+    SetWindowPos(tool, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  EXPECT_TRUE(WaitFor([&] { return Results().find(entry) != std::string::npos; }, 5000)) << Results();
+  EXPECT_EQ(window_["透明标签_自动识别"].Text(), "");
+  window_["选择框_自动识别"].Send(BM_CLICK);
 }
 
 // 自动 with keys, and a line the bank does not hold: the service reads the

@@ -118,6 +118,42 @@ TEST(CaptureSettingsTest, TheRecognitionRecord) {
   EXPECT_EQ(FormatCaptureSettings(ParseCaptureSettings(example)), example);
 }
 
+// 自动识别 and the hot key: off and Home unless the file says otherwise, and
+// written only when the file had them or the player chose them, so a file
+// that never did keeps its bytes. 识别： ends 自动识别：, and is no engine
+// record there.
+TEST(CaptureSettingsTest, TheAutoReadAndHotKeyRecords) {
+  const std::string rest = "左边1*\r\n顶边2*\r\n右边3*\r\n底边4*\r\nAPK：*\r\nSK：*\r\n";
+  struct Case {
+    const char* name;
+    std::string file;
+    bool autoRead;
+    HotKey hotKey;
+    std::optional<Recognition> recognition;
+    std::string written;  // what a save of what was read writes after rest
+  } cases[] = {
+      {"absent", rest, false, kHomeHotKey, std::nullopt, ""},
+      {"on", rest + "自动识别：开*\r\n", true, kHomeHotKey, std::nullopt, "自动识别：开*\r\n"},
+      {"off", rest + "自动识别：关*\r\n", false, kHomeHotKey, std::nullopt, "自动识别：关*\r\n"},
+      {"an unknown value", rest + "自动识别：是*\r\n", false, kHomeHotKey, std::nullopt, "自动识别：关*\r\n"},
+      {"before the engine's record", "自动识别：开*\r\n识别：本地*\r\n" + rest, true, kHomeHotKey,
+       Recognition::kLocal, "识别：本地*\r\n自动识别：开*\r\n"},
+      {"after it", rest + "识别：云端*\r\n自动识别：开*\r\n", true, kHomeHotKey, Recognition::kCloud,
+       "识别：云端*\r\n自动识别：开*\r\n"},
+      {"F8", rest + "热键：F8*\r\n", false, {.virtualKey = 0x77}, std::nullopt, "热键：F8*\r\n"},
+      {"Ctrl+Shift+F2", rest + "热键：ctrl+shift+f2*\r\n", false, {.modifiers = kHotKeyCtrl | kHotKeyShift, .virtualKey = 0x71},
+       std::nullopt, "热键：ctrl+shift+f2*\r\n"},
+      {"a key it does not know", rest + "热键：Hyper+Q*\r\n", false, kHomeHotKey, std::nullopt, "热键：Hyper+Q*\r\n"},
+  };
+  for (const Case& c : cases) {
+    const CaptureSettings settings = ParseCaptureSettings(c.file);
+    EXPECT_EQ(AutoReadOf(settings), c.autoRead) << c.name;
+    EXPECT_EQ(HotKeyOf(settings), c.hotKey) << c.name;
+    EXPECT_EQ(settings.recognition, c.recognition) << c.name;
+    EXPECT_EQ(FormatCaptureSettings(settings), rest + c.written) << c.name;
+  }
+}
+
 TEST(CaptureSettingsTest, KeysLoseLeadingAndTrailingSpacesOnly) {
   const CaptureSettings typed{.apiKey = "  key one ", .secretKey = "secret\t"};
   const CaptureSettings read = ParseCaptureSettings(FormatCaptureSettings(typed));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,7 @@ TEST_F(CaptureSetupTest, FillsTheBoxesFromTheFileAndSavesThemByteForByte) {
   RECT outer;
   GetWindowRect(config_.window().hwnd(), &outer);
   EXPECT_EQ(outer.right - outer.left, config_.window().Scale(258));
-  EXPECT_EQ(outer.bottom - outer.top, config_.window().Scale(447));
+  EXPECT_EQ(outer.bottom - outer.top, config_.window().Scale(475));
   wchar_t title[32] = {};
   GetWindowTextW(config_.window().hwnd(), title, 32);
   EXPECT_STREQ(title, L"截图配置");
@@ -183,6 +184,39 @@ TEST_F(CaptureSetupTest, TheEngineChoiceIsShownAndSaved) {
     // Another choice clicked since: what shows is no longer what was saved.
     config_["单选框_本地"].Send(BM_CLICK);
     EXPECT_EQ(Box("透明标签_保存结果"), "") << c.record;
+    config_.window().Destroy();
+  }
+}
+
+// 截图热键 shows the file's key, Home when it names none or one it does not
+// know; the key pressed in the box is saved with 保存配置, and Home is
+// written only where the file named a key.
+TEST_F(CaptureSetupTest, TheHotKeyIsShownAndSaved) {
+  const std::string edges = "左边1*\r\n顶边2*\r\n右边30*\r\n底边40*\r\nAPK：*\r\nSK：*\r\n";
+  ui::Control& box = config_["热键框_截图搜索"];
+  const WORD home = MAKEWORD(VK_HOME, 0), f8 = MAKEWORD(VK_F8, 0);
+  struct Case {
+    const char* record;        // in the file as read
+    WORD shown;                // what the box shows
+    std::optional<WORD> set;   // then pressed in it (0: emptied), or nothing
+    const char* saved;         // the record saved
+  } cases[] = {
+      {"", home, std::nullopt, ""},
+      {"", home, f8, "热键：F8*\r\n"},
+      {"热键：ctrl+shift+f2*\r\n", MAKEWORD(VK_F2, HOTKEYF_CONTROL | HOTKEYF_SHIFT), std::nullopt,
+       "热键：Ctrl+Shift+F2*\r\n"},
+      {"热键：F8*\r\n", f8, MAKEWORD('Q', HOTKEYF_CONTROL | HOTKEYF_ALT), "热键：Ctrl+Alt+Q*\r\n"},
+      {"热键：F8*\r\n", f8, WORD{0}, "热键：Home*\r\n"},
+      {"热键：Hyper+Q*\r\n", home, std::nullopt, "热键：Home*\r\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteWholeFile(SettingsPath(), edges + c.record));
+    config_.Load();
+    EXPECT_EQ(static_cast<WORD>(box.Send(HKM_GETHOTKEY)), c.shown) << c.record;
+    if (c.set) box.Send(HKM_SETHOTKEY, *c.set);
+    config_["按钮_保存配置"].Send(BM_CLICK);
+    EXPECT_EQ(Box("透明标签_保存结果"), "已保存") << c.record;
+    EXPECT_EQ(ReadWholeFile(SettingsPath()), edges + c.saved) << c.record;
     config_.window().Destroy();
   }
 }

@@ -19,7 +19,10 @@ class MainWindowFixture {
     // Workers post their results to the window: let them land before it goes.
     PauseProcessingEvents(200);
     window.captureConfig().window().Destroy();
+    // Its closing stops 自动识别; a reading still under way, its own or
+    // Home's, ends before the state goes.
     window.window().Destroy();
+    WaitFor([&] { return !state.reading.load(); }, 20000);
   }
   MainWindowFixture(const MainWindowFixture&) = delete;
   MainWindowFixture& operator=(const MainWindowFixture&) = delete;

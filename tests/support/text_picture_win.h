@@ -87,6 +87,15 @@ class QuestionWindow {
     PauseProcessingEvents(200);
   }
   ~QuestionWindow() { DestroyWindow(hwnd_); }
+  // Another question on the same panel (none: the panel blank), as a game
+  // draws the next one.
+  void Redraw(const std::vector<std::wstring>& lines, COLORREF text = kGameText, COLORREF background = kGameBackground) {
+    RECT where{};
+    GetWindowRect(hwnd_, &where);
+    picture_ = DrawLines(lines, text, background, where.right - where.left, where.bottom - where.top);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+    UpdateWindow(hwnd_);
+  }
   QuestionWindow(const QuestionWindow&) = delete;
   QuestionWindow& operator=(const QuestionWindow&) = delete;
   // False when the font has no Chinese glyphs, and the window shows nothing.

@@ -321,6 +321,30 @@ TEST(TkbankTest, AnnounceWarnsOfAVersionNotNewerThanTheCurrentBank) {
             "");
 }
 
+// The questions of the files "未收录.txt", most often read first; with
+// --bank, without those the bank finds now, a misread one or one read with
+// its options too.
+TEST(TkbankTest, MissingDraftsTheQuestionsTheBankLacks) {
+  const std::string first = "2026-12-14 10:00:00\t月球绕地球一周要多少天？\r\n"
+                            "2026-12-14 10:01:00\t人体最大的器宫是什么？\r\n"
+                            "2026-12-14 10:02:00\t月球绕地球一周要多少天？\r\n";
+  const std::string second = "2026-12-15 09:00:00\t一斤等于多少克？ A.250克 B.500克 C.1000克\r\n"
+                             "2026-12-15 09:01:00\t火星有几颗卫星？\r\n"
+                             "2026-12-15 09:02:00\t月球绕地球一周要多少天？\r\n";
+  ASSERT_TRUE(WriteWholeFile(GbkPath("未收录.txt"), first));
+  ASSERT_TRUE(WriteWholeFile(GbkPath("未收录.old.txt"), second));
+  const Outcome all = Tkbank({"missing", Utf8Path("未收录.txt"), Utf8Path("未收录.old.txt")});
+  EXPECT_EQ(all.code, 0) << all.err;
+  EXPECT_EQ(all.out, GbkToUtf8("3\t月球绕地球一周要多少天？\n1\t人体最大的器宫是什么？\n"
+                               "1\t一斤等于多少克？ A.250克 B.500克 C.1000克\n1\t火星有几颗卫星？\n"));
+  const Outcome lacking = Tkbank({"missing", Utf8Path("未收录.txt"), Utf8Path("未收录.old.txt"), "--bank",
+                                  Utf8Path(kSampleBank)});
+  EXPECT_EQ(lacking.code, 0) << lacking.err;
+  EXPECT_EQ(lacking.out, GbkToUtf8("3\t月球绕地球一周要多少天？\n1\t火星有几颗卫星？\n"));
+  EXPECT_EQ(Tkbank({"missing", Utf8Path("no-such-file.txt")}).code, 2);
+  EXPECT_EQ(Tkbank({"missing"}).code, 2);
+}
+
 TEST(TkbankTest, BadInputGivesAMessageAndExitCode2) {
   ASSERT_TRUE(WriteWholeFile(GbkPath("emoji.txt"), "ok\n#x" + std::string(reinterpret_cast<const char*>(u8"😀"))));
   ASSERT_TRUE(WriteWholeFile(GbkPath("badutf8.txt"), "ok\xFF"));

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bank/bank_file.h"
+#include "bank/missing_questions.h"
 #include "bank/pinyin.h"
 #include "bank/question_bank.h"
 #include "bank/search.h"
@@ -42,7 +43,10 @@ constexpr std::string_view kUsage =
     "                                                its signature verifies against the key the tool\n"
     "                                                trusts (this build's, or PUBLIC.pem); warns when its\n"
     "                                                version is not newer than OLD.txt's, the bank players\n"
-    "                                                have now (the tool offers only a newer version)\n";
+    "                                                have now (the tool offers only a newer version)\n"
+    "  tkbank missing FILE... [--bank tk.txt]        the questions of 未收录.txt files, most often read\n"
+    "                                                first, with how often; without those the bank\n"
+    "                                                finds now: a draft of its next entries\n";
 
 class BadInput {
  public:
@@ -102,7 +106,7 @@ std::string FromTerminal(std::string_view utf8, std::string_view what) {
 // with "-" (a line read from the screen may: "-- 作者").
 struct Parsed {
   std::vector<std::string> positional;
-  std::optional<std::string> version, output, url, key, publicKey, signature, current;
+  std::optional<std::string> version, output, url, key, publicKey, signature, current, bank;
   bool gbk = false, all = false;
 };
 
@@ -147,6 +151,9 @@ Parsed Parse(const std::vector<std::string>& args, std::string_view allowed) {
     } else if (a == "--current") {
       allow("current");
       parsed.current = value();
+    } else if (a == "--bank") {
+      allow("bank");
+      parsed.bank = value();
     } else if (a == "--gbk") {
       allow("gbk");
       parsed.gbk = true;
@@ -200,6 +207,32 @@ int Search(const Parsed& p, std::ostream& out) {
   const std::string searched = framed.options.empty() ? query : framed.searchText;
   const auto shown = MarkedSearch(*bank, searched, framed.options, {.limit = p.all ? SIZE_MAX : kResultLimit});
   out << ToTerminal(*shown) << "\n";
+  return 0;
+}
+
+// The questions players read and the bank did not answer, from the files
+// "未收录.txt" the tool keeps; with --bank, those that bank still does not
+// find, searched as the tool searches a reading (the question part, when
+// options were read with it).
+int Missing(const Parsed& p, std::ostream& out) {
+  if (p.positional.empty()) throw BadInput("wrong number of arguments");
+  std::vector<std::string> files;
+  for (const std::string& path : p.positional) {
+    FileContents read = ReadFileContents(GbkPath(path));
+    if (read.failure != ReadFailure::kNone) throw BadInput("cannot read " + path);
+    files.push_back(std::move(read.bytes));
+  }
+  std::shared_ptr<const BankSnapshot> bank;
+  if (p.bank) bank = BankSnapshot::FromPlainText(DecodeBankFile(ReadBank(*p.bank)));
+  for (const MissingQuestion& question : CountMissingQuestions(files)) {
+    if (bank) {
+      const FramedQuestion framed = ReadFramedQuestion(question.text);
+      const std::string& searched = framed.options.empty() ? question.text : framed.searchText;
+      if (!SearchWithNearMatches(*bank, searched)->entries.empty()) continue;
+    }
+    const std::string shown = GbkToUtf8(question.text);
+    out << question.count << "\t" << (shown.empty() ? "(no GBK text)" : shown) << "\n";
+  }
   return 0;
 }
 
@@ -359,6 +392,7 @@ int RunTkbank(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (command == "keygen") return Keygen(Parse(args, "key public"), out);
     if (command == "sign") return Sign(Parse(args, "key output"), out);
     if (command == "announce") return Announce(Parse(args, "url signature public current"), out, err);
+    if (command == "missing") return Missing(Parse(args, "bank"), out);
     if (command == "--help" || command == "-h" || command == "help") {
       out << kUsage;
       return 0;

@@ -1,0 +1,163 @@
+#include "ocr/auto_read_win.h"
+
+#include <utility>
+
+#include "base/files.h"
+#include "base/stopwatch.h"
+#include "base/unique_win.h"
+#include "base/workers.h"
+#include "capture/screenshot_file.h"
+#include "capture/settle_watch.h"
+#include "ocr/ocr_outcome_text.h"
+#include "settings/capture_settings.h"
+#include "ui/ui_thread_win.h"
+
+namespace yz {
+namespace {
+
+// How often the settings are read again: 保存配置 and the check box reach
+// the worker within this time.
+constexpr ULONGLONG kSettingsAgeMs = 1000;
+
+struct Rectangle {
+  std::int32_t left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const Rectangle&) const = default;
+};
+
+Rectangle RectangleOf(const CaptureSettings& settings) {
+  return {EdgeNumber(settings.left), EdgeNumber(settings.top), EdgeNumber(settings.width), EdgeNumber(settings.height)};
+}
+
+// Whether a window of the UI thread that the captures would show lies over
+// the rectangle.
+bool OwnWindowOver(DWORD uiThread, const Rectangle& r) {
+  struct Search {
+    RECT rectangle;
+    bool found = false;
+  } search{.rectangle = {r.left, r.top, r.left + r.width, r.top + r.height}};
+  EnumThreadWindows(
+      uiThread,
+      [](HWND window, LPARAM lParam) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(lParam);
+        RECT at{}, overlap{};
+        DWORD affinity = WDA_NONE;
+        if (!IsWindowVisible(window) || IsIconic(window) || !GetWindowRect(window, &at)) return TRUE;
+        if (!IntersectRect(&overlap, &at, &s.rectangle)) return TRUE;
+        if (GetWindowDisplayAffinity(window, &affinity) && affinity == WDA_EXCLUDEFROMCAPTURE) return TRUE;
+        s.found = true;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+std::string_view AutoReadPauseText(AutoReadPause pause) {
+  switch (pause) {
+    case AutoReadPause::kNone: break;
+    case AutoReadPause::kNoRectangle: return "暂停：请先配置截图范围";
+    case AutoReadPause::kNoCloudKeys: return "暂停：云端识别缺密钥";
+    case AutoReadPause::kOwnWindowInTheWay: return "暂停：窗口挡住了截图区域";
+    case AutoReadPause::kQuotaSpent: return "暂停：云端次数已用完";
+  }
+  return {};
+}
+
+// What one turn of watching holds. The worker keeps it while it runs; a stop
+// signals it and lets it go.
+struct AutoReader::Watching {
+  UniqueHandle stop{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  std::atomic<bool> stopped = false;
+};
+
+AutoReader::AutoReader(const OcrHost& host, std::atomic<bool>& busy, std::function<void(AutoReadPause)> onPause)
+    : host_(host), busy_(busy), onPause_(std::move(onPause)), uiThread_(GetCurrentThreadId()) {}
+
+AutoReader::~AutoReader() { Stop(); }
+
+void AutoReader::Start() {
+  if (watching_) return;
+  auto watching = std::make_shared<Watching>();
+  if (!watching->stop) return;
+  watching_ = watching;
+  const bool started = StartWorker([this, watching] {
+    UniqueHandle timer(CreateWaitableTimerW(nullptr, FALSE, nullptr));
+    LARGE_INTEGER due{};
+    due.QuadPart = -10000LL * kAutoReadIntervalMs;
+    if (!timer || !SetWaitableTimer(timer.get(), &due, kAutoReadIntervalMs, nullptr, nullptr, FALSE)) return;
+    const std::string settingsPath = PathIn(host_.runDirectory, kCaptureSettingsFile);
+    SettleWatch watch;
+    CaptureSettings settings;
+    ULONGLONG settingsRead = 0, lastCloud = 0;
+    bool cloudAsked = false, quotaSpent = false;
+    AutoReadPause said = AutoReadPause::kNone;
+    const auto say = [&](AutoReadPause pause) {
+      if (pause == said) return;
+      said = pause;
+      ui::PostToUi([this, watching, pause] {
+        if (!watching->stopped && onPause_) onPause_(pause);
+      });
+    };
+    HANDLE waits[] = {watching->stop.get(), timer.get()};
+    while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+      const ULONGLONG now = GetTickCount64();
+      if (settingsRead == 0 || now - settingsRead >= kSettingsAgeMs) {
+        const CaptureSettings read = CaptureSettingsInEffect(settingsPath);
+        // Another rectangle shows other things: nothing seen in the old counts.
+        if (RectangleOf(read) != RectangleOf(settings)) watch.Reset();
+        settings = read;
+        settingsRead = now;
+      }
+      const Rectangle rectangle = RectangleOf(settings);
+      const Recognition recognition = RecognitionOf(settings);
+      AutoReadPause pause = AutoReadPause::kNone;
+      if (!HasCaptureRectangle(settings) ||
+          RectangleProblem(rectangle.width, rectangle.height, recognition == Recognition::kCloud) != OcrFailure::kNone) {
+        pause = AutoReadPause::kNoRectangle;
+      } else if (recognition == Recognition::kCloud && !HasCloudKeys(settings)) {
+        pause = AutoReadPause::kNoCloudKeys;
+      } else if (quotaSpent) {
+        pause = AutoReadPause::kQuotaSpent;
+      } else if (OwnWindowOver(uiThread_, rectangle)) {
+        pause = AutoReadPause::kOwnWindowInTheWay;
+      }
+      say(pause);
+      if (pause != AutoReadPause::kNone) continue;
+
+      const Stopwatch clock;
+      OcrOutcome captured;
+      std::string picture = CapturePicture(settings, captured);
+      const std::optional<Fingerprint> print = FingerprintOf(picture);
+      if (!print || watch.Next(*print) != SettleWatch::Step::kRead) continue;
+      const bool cloudAllowed = !cloudAsked || now - lastCloud >= kCloudPauseMs;
+      // 云端 waits its turn; the picture is read at the next capture after it.
+      if ((recognition == Recognition::kCloud && !cloudAllowed) || busy_.exchange(true)) {
+        watch.Unread();
+        continue;
+      }
+      OcrOutcome outcome = ReadCapture(host_, settings, picture, cloudAllowed);
+      busy_ = false;
+      if (outcome.reader != OcrReader::kLocal) {
+        cloudAsked = true;
+        lastCloud = GetTickCount64();
+      }
+      if (watching->stopped) break;
+      if (ReadNothing(outcome)) continue;
+      quotaSpent = QuotaSpent(outcome);
+      outcome.totalMs = clock.Ms();
+      ShowReading(host_, std::move(outcome));
+      WriteScreenshotFile(PathIn(host_.runDirectory, kScreenshotFile), picture);
+    }
+  });
+  if (!started) watching_.reset();
+}
+
+void AutoReader::Stop() {
+  if (!watching_) return;
+  watching_->stopped = true;
+  SetEvent(watching_->stop.get());
+  watching_.reset();
+}
+
+}  // namespace yz
