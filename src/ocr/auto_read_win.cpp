@@ -11,6 +11,7 @@
 #include "ocr/ocr_outcome_text.h"
 #include "settings/capture_settings.h"
 #include "ui/ui_thread_win.h"
+#include "ui/window_win.h"
 
 namespace yz {
 namespace {
@@ -28,8 +29,9 @@ Rectangle RectangleOf(const CaptureSettings& settings) {
   return {EdgeNumber(settings.left), EdgeNumber(settings.top), EdgeNumber(settings.width), EdgeNumber(settings.height)};
 }
 
-// Whether a window of the UI thread that the captures would show lies over
-// the rectangle.
+// Whether a window of the tool's own (the UI thread's windows of the window
+// toolkit, and what they own) that the captures would show lies over the
+// rectangle.
 bool OwnWindowOver(DWORD uiThread, const Rectangle& r) {
   struct Search {
     RECT rectangle;
@@ -41,7 +43,8 @@ bool OwnWindowOver(DWORD uiThread, const Rectangle& r) {
         auto& s = *reinterpret_cast<Search*>(lParam);
         RECT at{}, overlap{};
         DWORD affinity = WDA_NONE;
-        if (!IsWindowVisible(window) || IsIconic(window) || !GetWindowRect(window, &at)) return TRUE;
+        if (!IsWindowVisible(window) || IsIconic(window) || !ui::IsToolkitWindow(window)) return TRUE;
+        if (!GetWindowRect(window, &at)) return TRUE;
         if (!IntersectRect(&overlap, &at, &s.rectangle)) return TRUE;
         if (GetWindowDisplayAffinity(window, &affinity) && affinity == WDA_EXCLUDEFROMCAPTURE) return TRUE;
         s.found = true;

@@ -74,8 +74,10 @@ std::string NameOfKey(unsigned virtualKey) {
   for (const KeyName& key : kNamedKeys) {
     if (key.virtualKey == virtualKey) return std::string(key.name);
   }
-  if (virtualKey >= 0x70 && virtualKey <= 0x87) return "F" + std::to_string(virtualKey - 0x70 + 1);
-  if (virtualKey >= 0x60 && virtualKey <= 0x69) return "Num" + std::to_string(virtualKey - 0x60);
+  // Appended, not added: GCC 12 at -O3 warns of an overlap in "F" + text.
+  std::string name;
+  if (virtualKey >= 0x70 && virtualKey <= 0x87) return name.append("F").append(std::to_string(virtualKey - 0x70 + 1));
+  if (virtualKey >= 0x60 && virtualKey <= 0x69) return name.append("Num").append(std::to_string(virtualKey - 0x60));
   char code[8];
   std::snprintf(code, sizeof code, "0x%02X", virtualKey & 0xFF);
   return code;
@@ -107,12 +109,13 @@ std::string HotKeyName(const HotKey& key) {
   for (const auto& modifier : kModifiers) {
     if (key.modifiers & modifier.flag) name.append(modifier.name);
   }
-  return name + NameOfKey(key.virtualKey);
+  return name.append(NameOfKey(key.virtualKey));
 }
 
 std::string CaptureButtonCaption(const HotKey& key) {
   if (key == kHomeHotKey) return "\xBD\xD8\xCD\xBC\xCB\xD1\xCB\xF7\xA3\xA8home\xA3\xA9";  // 截图搜索（home）
-  return "\xBD\xD8\xCD\xBC\xCB\xD1\xCB\xF7\xA3\xA8" + HotKeyName(key) + "\xA3\xA9";      // 截图搜索（KEY）
+  std::string caption = "\xBD\xD8\xCD\xBC\xCB\xD1\xCB\xF7\xA3\xA8";  // 截图搜索（
+  return caption.append(HotKeyName(key)).append("\xA3\xA9");          // KEY）
 }
 
 }  // namespace yz

@@ -197,6 +197,14 @@ int Window::RegisterHotKey(Control& receiver, UINT modifiers, UINT virtualKey) {
   return id;
 }
 
+bool IsToolkitWindow(HWND window) {
+  for (int depth = 0; window && depth < 4; ++depth, window = GetWindow(window, GW_OWNER)) {
+    wchar_t name[32] = {};
+    if (GetClassNameW(window, name, 32) && std::wstring_view(name) == kWindowClass) return true;
+  }
+  return false;
+}
+
 bool Window::ExcludeFromCaptures() {
   DWORD affinity = WDA_NONE;
   return SetWindowDisplayAffinity(hwnd_, WDA_EXCLUDEFROMCAPTURE) && GetWindowDisplayAffinity(hwnd_, &affinity) &&

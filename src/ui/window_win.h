@@ -134,6 +134,10 @@ class Window {
   int dpi_ = 96;
 };
 
+// Whether the window is one of this toolkit's windows, or is owned by one
+// (their tool tips, message boxes and menus).
+bool IsToolkitWindow(HWND window);
+
 // Shows a menu of the items at the point on the screen, for the owner
 // window, and returns when it closes: the index of the item chosen, nothing
 // when none was. Items that are not enabled show greyed.
