@@ -29,28 +29,29 @@ Rectangle RectangleOf(const CaptureSettings& settings) {
   return {EdgeNumber(settings.left), EdgeNumber(settings.top), EdgeNumber(settings.width), EdgeNumber(settings.height)};
 }
 
+struct WindowSearch {
+  RECT rectangle;
+  bool found = false;
+};
+
+// EnumThreadWindows' callback (a named one: the 32-bit build calls it stdcall).
+BOOL CALLBACK FindOwnWindowOver(HWND window, LPARAM lParam) {
+  auto& search = *reinterpret_cast<WindowSearch*>(lParam);
+  RECT at{}, overlap{};
+  DWORD affinity = WDA_NONE;
+  if (!IsWindowVisible(window) || IsIconic(window) || !ui::IsToolkitWindow(window)) return TRUE;
+  if (!GetWindowRect(window, &at) || !IntersectRect(&overlap, &at, &search.rectangle)) return TRUE;
+  if (GetWindowDisplayAffinity(window, &affinity) && affinity == WDA_EXCLUDEFROMCAPTURE) return TRUE;
+  search.found = true;
+  return FALSE;
+}
+
 // Whether a window of the tool's own (the UI thread's windows of the window
 // toolkit, and what they own) that the captures would show lies over the
 // rectangle.
 bool OwnWindowOver(DWORD uiThread, const Rectangle& r) {
-  struct Search {
-    RECT rectangle;
-    bool found = false;
-  } search{.rectangle = {r.left, r.top, r.left + r.width, r.top + r.height}};
-  EnumThreadWindows(
-      uiThread,
-      [](HWND window, LPARAM lParam) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(lParam);
-        RECT at{}, overlap{};
-        DWORD affinity = WDA_NONE;
-        if (!IsWindowVisible(window) || IsIconic(window) || !ui::IsToolkitWindow(window)) return TRUE;
-        if (!GetWindowRect(window, &at)) return TRUE;
-        if (!IntersectRect(&overlap, &at, &s.rectangle)) return TRUE;
-        if (GetWindowDisplayAffinity(window, &affinity) && affinity == WDA_EXCLUDEFROMCAPTURE) return TRUE;
-        s.found = true;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  WindowSearch search{.rectangle = {r.left, r.top, r.left + r.width, r.top + r.height}};
+  EnumThreadWindows(uiThread, FindOwnWindowOver, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
