@@ -370,18 +370,21 @@ TEST_F(MainWindowTest, DraggingTheBackgroundMovesTheWindow) {
   })) << after.left - before.left << "," << after.top - before.top;
 }
 
-TEST_F(MainWindowTest, TabVisitsTheSearchBoxesTheCheckBoxAndTheButtons) {
+TEST_F(MainWindowTest, TabVisitsTheSearchBoxesTheCheckBoxesAndTheButtons) {
   HWND hwnd = window_.window().hwnd();
+  const std::vector<std::string> order = {"编辑框_手动搜索", "编辑框_截图搜索", "选择框_窗口最前", "选择框_自动识别",
+                                          "按钮_截图配置",   "按钮_截图搜索"};
   std::vector<std::string> visited;
   HWND control = nullptr;
-  for (int i = 0; i < 6; ++i) {
+  for (size_t i = 0; i <= order.size(); ++i) {
     control = GetNextDlgTabItem(hwnd, control, FALSE);
-    for (const char* name : {"编辑框_手动搜索", "编辑框_截图搜索", "选择框_窗口最前", "按钮_截图配置", "按钮_截图搜索"}) {
+    for (const std::string& name : order) {
       if (window_[name].hwnd() == control) visited.push_back(name);
     }
   }
-  EXPECT_EQ(visited, (std::vector<std::string>{"编辑框_手动搜索", "编辑框_截图搜索", "选择框_窗口最前", "按钮_截图配置",
-                                               "按钮_截图搜索", "编辑框_手动搜索"}));
+  std::vector<std::string> expected = order;
+  expected.push_back(order.front());
+  EXPECT_EQ(visited, expected);
   // Typing goes to the first search box as soon as the window is active.
   EXPECT_EQ(GetFocus(), window_["编辑框_手动搜索"].hwnd());
 }
