@@ -23,6 +23,8 @@ echo "== local_ocr_latency (win64 under Wine)"
 "$here/tools/with-display.sh" "$here/tools/wine-run.sh" "$here/build/win64/bench/local_ocr_latency.exe" | tr -d '\r'
 echo "== local_ocr_home_latency (win64 under Wine): Home to results with the local engine, no keys"
 "$here/tools/with-display.sh" "$here/tools/wine-run.sh" "$here/build/win64/bench/local_ocr_home_latency.exe" | tr -d '\r'
+echo "== auto_read_latency (win64 under Wine): 自动识别 over question panels drawn one after another"
+"$here/tools/with-display.sh" "$here/tools/wine-run.sh" "$here/build/win64/bench/auto_read_latency.exe" | tr -d '\r'
 echo "== the near-match benchmark's drawn lines read by the tool's local engine (build/bench-data-local), 100,000-entry banks"
 "$here/tools/nearbench/prepare-local.sh"
 YZ_NEAR_QUICK=1 YZ_BENCH_DATA="$here/build/bench-data-local" "$here/build/bench/bench/near_match_bench" |
