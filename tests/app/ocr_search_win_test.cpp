@@ -875,6 +875,30 @@ TEST_F(OcrSearchTest, TheRealExeReadsLocallyWithoutKeys) {
   EXPECT_TRUE(program.Close());
 }
 
+// The real program with 自动识别 on and the local engine: a question drawn
+// on the screen, then the next on the same panel, each answered with no key
+// pressed, and nothing sent to the service.
+TEST_F(OcrSearchTest, TheRealExeAnswersByItself) {
+  window_.window().Destroy();
+  constexpr RECT kBelowTheTool{40, 640, 640, 760};
+  test::QuestionWindow game(kBelowTheTool, kBankQuestion);
+  RealProgram program(folder_, {.left = "40", .top = "640", .width = "600", .height = "120",
+                                .apiBase = server().BaseUrl(),
+                                .announcementUrl = "http://127.0.0.1:" +
+                                                   std::to_string(test::TestServer::ClosedPort()) + "/a.html",
+                                .recognition = Recognition::kLocal,
+                                .autoRead = true});
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(game.Drawn()) << "no Chinese glyphs in 微软雅黑: tools/wine-prefix.sh sets the font up";
+  const std::wstring shown = program.WaitForResults(kBankEntry);
+  EXPECT_NE(shown.find(kBankEntry), std::wstring::npos) << Shown(program.ControlTexts());
+  game.Redraw({L"人体最大的器官是什么？"});
+  const std::wstring next = program.WaitForResults(L"皮肤");
+  EXPECT_NE(next.find(L"人体最大的器官"), std::wstring::npos) << Shown(program.ControlTexts());
+  EXPECT_TRUE(server().Requests().empty());
+  EXPECT_TRUE(program.Close());
+}
+
 // Without keys, with 本地, and with 自动 when the local text finds the
 // question: the local engine reads it, the entry shows, the tool tip says
 // 本地识别 and nothing reaches the service.
