@@ -265,7 +265,7 @@ int wmain() {
                          .showMs = 2000 + static_cast<double>(Below(random, 3001)),
                          .blankBefore = Below(random, 10) < 3});
   }
-  std::printf("自动识别 with the local engine, %s, %zu entries; %zu questions in a %dx%d panel\n", source,
+  std::printf("auto-read with the local engine, %s, %zu entries; %zu questions in a %dx%d panel\n", source,
               entries.size(), questions.size(), kWidth, kHeight);
 
   Figures figures[3][2];

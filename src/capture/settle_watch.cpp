@@ -78,8 +78,15 @@ bool LooksBlank(const Fingerprint& f) {
 SettleWatch::Step SettleWatch::Next(const Fingerprint& capture) {
   const bool settled = previous_ && Alike(*previous_, capture);
   previous_ = capture;
-  if (!settled) return Step::kWait;
-  if (lastRead_ && Alike(*lastRead_, capture)) return Step::kWait;
+  if (!settled) {
+    unchanged_ = 0;
+    return Step::kWait;
+  }
+  if (lastRead_ && Alike(*lastRead_, capture)) {
+    ++unchanged_;
+    return Step::kWait;
+  }
+  unchanged_ = 0;
   lastRead_ = capture;
   return LooksBlank(capture) ? Step::kBlank : Step::kRead;
 }
@@ -87,6 +94,7 @@ SettleWatch::Step SettleWatch::Next(const Fingerprint& capture) {
 void SettleWatch::Reset() {
   previous_.reset();
   lastRead_.reset();
+  unchanged_ = 0;
 }
 
 }  // namespace yz

@@ -18,7 +18,7 @@
 namespace yz {
 
 inline constexpr int kFingerprintCell = 8;       // pixels a side
-inline constexpr int kCellChange = 24;           // greys, after the picture's shift
+inline constexpr int kCellChange = 32;           // greys, after the picture's shift
 inline constexpr int kChangedCellsForChange = 2;
 inline constexpr int kBlankSpread = 16;          // greys between the darkest and lightest cell
 
@@ -54,10 +54,14 @@ class SettleWatch {
   void Unread() { lastRead_.reset(); }
   // Forgets every capture: 自动识别 turned on again, or the rectangle moved.
   void Reset();
+  // How many captures in a row have shown the picture last read, as it
+  // stays on the screen: 自动识别 captures less often then.
+  int Unchanged() const { return unchanged_; }
 
  private:
   std::optional<Fingerprint> previous_;
   std::optional<Fingerprint> lastRead_;
+  int unchanged_ = 0;
 };
 
 }  // namespace yz

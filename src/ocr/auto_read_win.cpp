@@ -103,6 +103,16 @@ void AutoReader::Start() {
         if (!watching->stopped && onPause_) onPause_(pause);
       });
     };
+    // The pace: every kAutoReadIntervalMs, or kAutoReadStillIntervalMs while
+    // the picture read stays.
+    int interval = kAutoReadIntervalMs;
+    const auto pace = [&](int ms) {
+      if (ms == interval) return;
+      interval = ms;
+      LARGE_INTEGER next{};
+      next.QuadPart = -10000LL * ms;
+      SetWaitableTimer(timer.get(), &next, ms, nullptr, nullptr, FALSE);
+    };
     HANDLE waits[] = {watching->stop.get(), timer.get()};
     while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
       const ULONGLONG now = GetTickCount64();
@@ -133,7 +143,9 @@ void AutoReader::Start() {
       OcrOutcome captured;
       std::string picture = CapturePicture(settings, captured);
       const std::optional<Fingerprint> print = FingerprintOf(picture);
-      if (!print || watch.Next(*print) != SettleWatch::Step::kRead) continue;
+      const SettleWatch::Step step = print ? watch.Next(*print) : SettleWatch::Step::kWait;
+      pace(watch.Unchanged() >= kAutoReadStillCaptures ? kAutoReadStillIntervalMs : kAutoReadIntervalMs);
+      if (step != SettleWatch::Step::kRead) continue;
       const bool cloudAllowed = !cloudAsked || now - lastCloud >= kCloudPauseMs;
       // 云端 waits its turn; the picture is read at the next capture after it.
       if ((recognition == Recognition::kCloud && !cloudAllowed) || busy_.exchange(true)) {

@@ -1,5 +1,6 @@
 // 自动识别: the rectangle read by itself. While it is on, a worker captures
-// the rectangle on a waitable timer, kAutoReadIntervalMs apart, and reads a
+// the rectangle on a waitable timer, kAutoReadIntervalMs apart (less often
+// while a question stays), and reads a
 // capture once a new question has settled in it (capture/settle_watch.h),
 // with the engine the settings choose; the host shows the reading as it shows
 // a Home run's. A reading with no text (a blank panel) shows nothing: the
@@ -20,6 +21,12 @@
 namespace yz {
 
 inline constexpr int kAutoReadIntervalMs = 150;
+// While the picture last read has stayed this many captures (about a
+// second), captures come kAutoReadStillIntervalMs apart: a question that
+// stays costs half the captures, and the first capture of the next one
+// shows the change.
+inline constexpr int kAutoReadStillCaptures = 7;
+inline constexpr int kAutoReadStillIntervalMs = 300;
 inline constexpr int kCloudPauseMs = 2000;
 
 // Why 自动识别 reads nothing for now; kNone while it watches.

@@ -135,7 +135,12 @@ TEST(SettleWatchTest, AReadNotMadeIsMadeAtTheNextCapture) {
   EXPECT_EQ(watch.Next(q), Step::kRead);
   watch.Unread();
   EXPECT_EQ(watch.Next(q), Step::kRead);
+  EXPECT_EQ(watch.Unchanged(), 0);
   EXPECT_EQ(watch.Next(q), Step::kWait);
+  EXPECT_EQ(watch.Next(q), Step::kWait);
+  EXPECT_EQ(watch.Unchanged(), 2);  // the picture read stays
+  EXPECT_EQ(watch.Next(Capture({.question = Question(4)})), Step::kWait);
+  EXPECT_EQ(watch.Unchanged(), 0);  // something moves
   watch.Reset();
   EXPECT_EQ(watch.Next(q), Step::kWait);
   EXPECT_EQ(watch.Next(q), Step::kRead);
