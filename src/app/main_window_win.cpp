@@ -124,7 +124,7 @@ MainWindow::MainWindow(AppState& state)
   ocrSearch = [this] { RunOcrSearch(ocrHost_); };
   captureConfig_.onSaved = [this] {
     PrefetchOcrToken();
-    ApplyHotKey();
+    ApplyHotKey(CaptureSettingsInEffect(SettingsPath()));
   };
   loadBank = [this](std::optional<std::string_view> verifiedBytes) {
     const BankLoad load = verifiedBytes ? LoadQuestionBankFromBytes(state_.bank, *verifiedBytes)
@@ -192,11 +192,12 @@ void MainWindow::OnCreated() {
   // shows as ever.
   RestoreInterruptedUpdate(state_.bankPath);
   StartBankLoad();
-  ApplyHotKey();
+  const CaptureSettings settings = CaptureSettingsInEffect(SettingsPath());
+  ApplyHotKey(settings);
   // 自动识别 reads the screen: this window is kept out of its captures where
   // the system can, and where it cannot, 自动识别 pauses while it is in the way.
   window_.ExcludeFromCaptures();
-  const bool autoRead = AutoReadOf(CaptureSettingsInEffect(PathIn(state_.runDirectory, kCaptureSettingsFile)));
+  const bool autoRead = AutoReadOf(settings);
   autoReadBox_.SetChecked(autoRead);
   if (autoRead) autoReader_.Start();
   // This window's own handle: looking it up by its title could find the
@@ -298,8 +299,10 @@ void MainWindow::ShowOcrRunning(std::uint64_t run) {
   elapsedLabel_.SetToolTip({});
 }
 
-void MainWindow::ApplyHotKey() {
-  const HotKey chosen = HotKeyOf(CaptureSettingsInEffect(PathIn(state_.runDirectory, kCaptureSettingsFile)));
+std::string MainWindow::SettingsPath() const { return PathIn(state_.runDirectory, kCaptureSettingsFile); }
+
+void MainWindow::ApplyHotKey(const CaptureSettings& settings) {
+  const HotKey chosen = HotKeyOf(settings);
   if (hotKey_ != 0 && chosen == hotKeyChosen_) return;
   window_.UnregisterHotKey(hotKey_);
   hotKeyChosen_ = chosen;
@@ -318,7 +321,7 @@ void MainWindow::ApplyHotKey() {
 }
 
 void MainWindow::TurnAutoRead(bool on) {
-  const std::string path = PathIn(state_.runDirectory, kCaptureSettingsFile);
+  const std::string path = SettingsPath();
   CaptureSettings settings = CaptureSettingsInEffect(path);
   settings.autoRead = on;
   // A file that cannot be written keeps it for this run all the same, as 保存配置 does.

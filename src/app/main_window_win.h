@@ -124,7 +124,9 @@ class MainWindow {
   void Remember();
   // Registers the hot key the settings name, when it is not the one held
   // already, and names it on the button; says so when another program holds it.
-  void ApplyHotKey();
+  void ApplyHotKey(const CaptureSettings& settings);
+  // "jtpz.txt" beside the exe.
+  std::string SettingsPath() const;
   // 自动识别 turned on or off with its check box: kept in "jtpz.txt", and
   // the watching started or stopped.
   void TurnAutoRead(bool on);

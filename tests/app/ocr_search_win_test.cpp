@@ -44,6 +44,9 @@ using namespace std::string_literals;
 constexpr char kTokenPath[] = "/oauth/2.0/token";
 constexpr char kWordsPath[] = "/rest/2.0/ocr/v1/general_basic";
 constexpr RECT kQuestion{300, 300, 900, 420};  // 600 x 120 on the screen
+// Below the real program's window, which Xvfb, without a window manager,
+// would show over a topmost window of another process.
+constexpr RECT kBelowTheTool{40, 640, 640, 760};
 const std::string kGoodToken = R"({"access_token": "24.tok", "session_key": "s", "expires_in": 2592000})";
 const std::string kAnswerA = R"({"words_result": [{"words": "A"}], "words_result_num": 1, "log_id": 7})";
 
@@ -148,6 +151,17 @@ class OcrSearchTest : public test::ServerTest {
                                    .headers = {"Content-Type: application/json;charset=utf-8", "Connection: keep-alive"},
                                    .body = body,
                                    .delayMs = delayMs}));
+  }
+  // The real program's settings: the rectangle kBelowTheTool, the local
+  // service, an announcement page nobody answers, and what the test adds.
+  static CaptureSettings BelowTheTool(CaptureSettings settings) {
+    settings.left = std::to_string(kBelowTheTool.left);
+    settings.top = std::to_string(kBelowTheTool.top);
+    settings.width = std::to_string(kBelowTheTool.right - kBelowTheTool.left);
+    settings.height = std::to_string(kBelowTheTool.bottom - kBelowTheTool.top);
+    settings.apiBase = server().BaseUrl();
+    settings.announcementUrl = "http://127.0.0.1:" + std::to_string(test::TestServer::ClosedPort()) + "/a.html";
+    return settings;
   }
   // Presses 截图搜索 and waits for the run's outcome to show.
   void Press() {
@@ -857,14 +871,8 @@ constexpr std::wstring_view kBankEntry = L"黄河流经的省级行政区有几�
 // the entry shown, and nothing sent to the service it would otherwise ask.
 TEST_F(OcrSearchTest, TheRealExeReadsLocallyWithoutKeys) {
   window_.window().Destroy();
-  // Below the program's window, which Xvfb, without a window manager, would
-  // show over a topmost window of another process.
-  constexpr RECT kBelowTheTool{40, 640, 640, 760};
   test::QuestionWindow game(kBelowTheTool, kBankQuestion);
-  RealProgram program(folder_, {.left = "40", .top = "640", .width = "600", .height = "120",
-                                .apiBase = server().BaseUrl(),
-                                .announcementUrl = "http://127.0.0.1:" +
-                                                   std::to_string(test::TestServer::ClosedPort()) + "/a.html"});
+  RealProgram program(folder_, BelowTheTool({}));
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(game.Drawn()) << "no Chinese glyphs in 微软雅黑: tools/wine-prefix.sh sets the font up";
   PauseProcessingEvents(500);  // the window registers Home once it is up
@@ -880,14 +888,8 @@ TEST_F(OcrSearchTest, TheRealExeReadsLocallyWithoutKeys) {
 // pressed, and nothing sent to the service.
 TEST_F(OcrSearchTest, TheRealExeAnswersByItself) {
   window_.window().Destroy();
-  constexpr RECT kBelowTheTool{40, 640, 640, 760};
   test::QuestionWindow game(kBelowTheTool, kBankQuestion);
-  RealProgram program(folder_, {.left = "40", .top = "640", .width = "600", .height = "120",
-                                .apiBase = server().BaseUrl(),
-                                .announcementUrl = "http://127.0.0.1:" +
-                                                   std::to_string(test::TestServer::ClosedPort()) + "/a.html",
-                                .recognition = Recognition::kLocal,
-                                .autoRead = true});
+  RealProgram program(folder_, BelowTheTool({.recognition = Recognition::kLocal, .autoRead = true}));
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(game.Drawn()) << "no Chinese glyphs in 微软雅黑: tools/wine-prefix.sh sets the font up";
   const std::wstring shown = program.WaitForResults(kBankEntry);
