@@ -22,6 +22,8 @@ struct BmpGeometry {
   std::uint64_t stride = 0;      // bytes of one row, padding included
   std::uint64_t pixelBytes = 0;  // stride * height
   std::uint64_t fileBytes = 0;   // kBmpHeaderBytes + pixelBytes
+
+  bool operator==(const BmpGeometry&) const = default;
 };
 
 // The sizes of a width x height image at 16, 24 or 32 bits per pixel, worked

@@ -52,21 +52,46 @@ std::optional<Fingerprint> FingerprintOf(std::string_view bmp) {
   return f;
 }
 
-bool Alike(const Fingerprint& a, const Fingerprint& b) {
-  if (a.width != b.width || a.height != b.height || a.cells.size() != b.cells.size()) return false;
-  if (a.cells.empty()) return true;
-  // The picture's shift: the median of the cells' differences, which a panel
-  // that brightens or dims as a whole moves and a question drawn on it does not.
+namespace {
+
+int Median(std::vector<int> values) {
+  std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+// How many cells of b differ from a's by more than by greys, the picture's
+// shift aside: the median of the cells' differences, which a panel that
+// brightens or dims as a whole moves and a question drawn on it does not.
+// Counts up to stopAt. Both have cells, as many.
+int CellsChanged(const Fingerprint& a, const Fingerprint& b, int by, int stopAt) {
   std::vector<int> differences(a.cells.size());
   for (size_t i = 0; i < a.cells.size(); ++i) differences[i] = int{b.cells[i]} - int{a.cells[i]};
-  std::vector<int> sorted = differences;
-  std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
-  const int shift = sorted[sorted.size() / 2];
+  const int shift = Median(differences);
   int changed = 0;
   for (const int d : differences) {
-    if (std::abs(d - shift) > kCellChange && ++changed >= kChangedCellsForChange) return false;
+    if (std::abs(d - shift) > by && ++changed >= stopAt) break;
   }
-  return true;
+  return changed;
+}
+
+bool SameSize(const Fingerprint& a, const Fingerprint& b) {
+  return a.width == b.width && a.height == b.height && a.cells.size() == b.cells.size();
+}
+
+// How far the cells lie from their median, on average: the strength of the text.
+double Spread(const Fingerprint& f) {
+  if (f.cells.empty()) return 0;
+  const int median = Median({f.cells.begin(), f.cells.end()});
+  long total = 0;
+  for (const std::uint8_t cell : f.cells) total += std::abs(int{cell} - median);
+  return static_cast<double>(total) / static_cast<double>(f.cells.size());
+}
+
+}  // namespace
+
+bool Alike(const Fingerprint& a, const Fingerprint& b) {
+  if (!SameSize(a, b)) return false;
+  return a.cells.empty() || CellsChanged(a, b, kCellChange, kChangedCellsForChange) < kChangedCellsForChange;
 }
 
 bool LooksBlank(const Fingerprint& f) {
@@ -75,18 +100,39 @@ bool LooksBlank(const Fingerprint& f) {
   return *lightest - *darkest <= kBlankSpread;
 }
 
+std::optional<std::string> MedianPicture(std::string_view a, std::string_view b, std::string_view c) {
+  const std::optional<BmpGeometry> g = ReadBmpGeometry(a);
+  if (!g || g->bitCount == 16 || ReadBmpGeometry(b) != g || ReadBmpGeometry(c) != g) return std::nullopt;
+  std::string median(a);
+  // Byte by byte: each is one channel of a pixel (or a row's padding, or the
+  // 32-bit pictures' unused byte, alike in all three).
+  for (size_t i = kBmpHeaderBytes; i < median.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]),
+               z = static_cast<unsigned char>(c[i]);
+    median[i] = static_cast<char>(std::max(std::min(x, y), std::min(std::max(x, y), z)));
+  }
+  return median;
+}
+
 SettleWatch::Step SettleWatch::Next(const Fingerprint& capture) {
-  const bool settled = previous_ && Alike(*previous_, capture);
+  const bool alike = previous_ && Alike(*previous_, capture) && Spread(capture) <= Spread(*previous_) * kFadeGrowth + 1;
+  const bool still = alike && (capture.cells.empty() || CellsChanged(*previous_, capture, kStillCell, 1) == 0);
   previous_ = capture;
-  if (!settled) {
+  overThree_ = false;
+  if (!alike) {
+    alikeInARow_ = 0;
     unchanged_ = 0;
     return Step::kWait;
   }
+  ++alikeInARow_;
   if (lastRead_ && Alike(*lastRead_, capture)) {
     ++unchanged_;
     return Step::kWait;
   }
   unchanged_ = 0;
+  // Something moves over it: the next capture, for three to take the median of.
+  if (!still && alikeInARow_ < 2) return Step::kWait;
+  overThree_ = alikeInARow_ >= 2;
   lastRead_ = capture;
   return LooksBlank(capture) ? Step::kBlank : Step::kRead;
 }
@@ -94,7 +140,9 @@ SettleWatch::Step SettleWatch::Next(const Fingerprint& capture) {
 void SettleWatch::Reset() {
   previous_.reset();
   lastRead_.reset();
+  alikeInARow_ = 0;
   unchanged_ = 0;
+  overThree_ = false;
 }
 
 }  // namespace yz

@@ -5,13 +5,18 @@
 // by more than kCellChange: a panel's shimmer, a few particles and small
 // animations move a cell's mean little, while a question drawn, faded or
 // typed in moves the cells its characters cover. A capture is read when it
-// has settled (alike the capture before it) and differs from the last one
-// read; a blank panel (cells all about one grey) is never read. Cases, on
-// drawn frames: tests/capture/settle_watch_test.cpp.
+// has settled and differs from the last one read; a blank panel (cells all
+// about one grey) is never read. Settled means alike the capture before it,
+// with its text no stronger (a fade still under way shows more contrast at
+// each capture); and where something moves over the picture (cells change,
+// if only a little), alike the two captures before it: the reader then reads
+// the three's median, which leaves out what moves. Cases, on drawn frames:
+// tests/capture/settle_watch_test.cpp.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +26,12 @@ inline constexpr int kFingerprintCell = 8;       // pixels a side
 inline constexpr int kCellChange = 32;           // greys, after the picture's shift
 inline constexpr int kChangedCellsForChange = 2;
 inline constexpr int kBlankSpread = 16;          // greys between the darkest and lightest cell
+// Two captures whose cells all lie within kStillCell greys of each other,
+// the picture's shift aside, show nothing moving.
+inline constexpr int kStillCell = 4;
+// A capture whose cells spread from their median this much more than the
+// capture before it is still fading in.
+inline constexpr double kFadeGrowth = 1.2;
 
 struct Fingerprint {
   std::int32_t width = 0, height = 0;  // the capture's, in pixels
@@ -39,6 +50,11 @@ bool Alike(const Fingerprint& a, const Fingerprint& b);
 // Whether the capture holds nothing to read: every cell about one grey.
 bool LooksBlank(const Fingerprint& f);
 
+// The per-pixel median of three captures of one size, by colour channel: a
+// particle or a band that crosses a pixel in one of them is left out. Nothing
+// when the three differ in size or depth, or are 16-bit pictures.
+std::optional<std::string> MedianPicture(std::string_view a, std::string_view b, std::string_view c);
+
 class SettleWatch {
  public:
   enum class Step {
@@ -49,6 +65,9 @@ class SettleWatch {
 
   // What to do with the capture just made.
   Step Next(const Fingerprint& capture);
+  // Whether the picture Next said to read settled over three captures, with
+  // something moving over it: the median of the last three is read.
+  bool ReadOverThree() const { return overThree_; }
   // The picture Next said to read was not read after all (the service's
   // pause between requests): the next settled capture is read.
   void Unread() { lastRead_.reset(); }
@@ -61,7 +80,9 @@ class SettleWatch {
  private:
   std::optional<Fingerprint> previous_;
   std::optional<Fingerprint> lastRead_;
+  int alikeInARow_ = 0;  // captures alike the one before them
   int unchanged_ = 0;
+  bool overThree_ = false;
 };
 
 }  // namespace yz

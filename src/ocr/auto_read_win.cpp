@@ -1,5 +1,7 @@
 #include "ocr/auto_read_win.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "base/files.h"
@@ -92,6 +94,7 @@ void AutoReader::Start() {
     if (!timer || !SetWaitableTimer(timer.get(), &due, kAutoReadIntervalMs, nullptr, nullptr, FALSE)) return;
     const std::string settingsPath = PathIn(host_.runDirectory, kCaptureSettingsFile);
     SettleWatch watch;
+    std::array<std::string, 3> recent;  // the last captures, the newest last
     CaptureSettings settings;
     ULONGLONG settingsRead = 0, lastCloud = 0;
     bool cloudAsked = false, quotaSpent = false;
@@ -141,11 +144,16 @@ void AutoReader::Start() {
 
       const Stopwatch clock;
       OcrOutcome captured;
-      std::string picture = CapturePicture(settings, captured);
-      const std::optional<Fingerprint> print = FingerprintOf(picture);
+      std::rotate(recent.begin(), recent.begin() + 1, recent.end());
+      recent.back() = CapturePicture(settings, captured);
+      const std::optional<Fingerprint> print = FingerprintOf(recent.back());
       const SettleWatch::Step step = print ? watch.Next(*print) : SettleWatch::Step::kWait;
       pace(watch.Unchanged() >= kAutoReadStillCaptures ? kAutoReadStillIntervalMs : kAutoReadIntervalMs);
       if (step != SettleWatch::Step::kRead) continue;
+      // Particles, a light band: what moves over the question is left out.
+      std::string picture = watch.ReadOverThree()
+                                ? MedianPicture(recent[0], recent[1], recent[2]).value_or(recent.back())
+                                : recent.back();
       const bool cloudAllowed = !cloudAsked || now - lastCloud >= kCloudPauseMs;
       // 云端 waits its turn; the picture is read at the next capture after it.
       if ((recognition == Recognition::kCloud && !cloudAllowed) || busy_.exchange(true)) {

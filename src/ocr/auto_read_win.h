@@ -1,7 +1,8 @@
 // 自动识别: the rectangle read by itself. While it is on, a worker captures
 // the rectangle on a waitable timer, kAutoReadIntervalMs apart (less often
 // while a question stays), and reads a
-// capture once a new question has settled in it (capture/settle_watch.h),
+// capture once a new question has settled in it (capture/settle_watch.h;
+// where something moves over it, the median of the last three captures),
 // with the engine the settings choose; the host shows the reading as it shows
 // a Home run's. A reading with no text (a blank panel) shows nothing: the
 // last answer stays. The service is asked at most once every kCloudPauseMs;

@@ -25,6 +25,7 @@ struct Panel {
   size_t shown = SIZE_MAX;    // characters typed out so far
   int frame = 0;              // the background's moment
   bool shimmer = false;
+  int ink = 235;              // the text's grey, on a panel of 60
 };
 
 // Whether the pixel (x, y) of a 14-pixel character of that code is ink: strokes
@@ -51,12 +52,12 @@ int Grey(const Panel& p, int x, int y) {
   const int column = (x - 8) / 16, inX = (x - 8) % 16, inY = y - 24;
   if (x >= 8 && column < static_cast<int>(std::min(p.shown, p.question.size())) && inX < 14 && inY >= 0 &&
       inY < 14 && Ink(p.question[static_cast<size_t>(column)], inX, inY)) {
-    return static_cast<int>(ground + (235 - ground) * p.strength);
+    return static_cast<int>(ground + (p.ink - ground) * p.strength);
   }
   return static_cast<int>(ground);
 }
 
-Fingerprint Capture(const Panel& p) {
+std::string Picture(const Panel& p) {
   const BmpGeometry g = *PlanBmp(kWidth, kHeight, 24);
   std::string file = NewBmpFile(g);
   for (int y = 0; y < kHeight; ++y) {
@@ -66,8 +67,10 @@ Fingerprint Capture(const Panel& p) {
       file[at] = file[at + 1] = file[at + 2] = grey;
     }
   }
-  return *FingerprintOf(file);
+  return file;
 }
+
+Fingerprint Capture(const Panel& p) { return *FingerprintOf(Picture(p)); }
 
 std::vector<int> Question(int seed, size_t characters = 18) {
   std::vector<int> codes;
@@ -97,16 +100,21 @@ TEST(SettleWatchTest, Table) {
     for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
   };
-  std::vector<Panel> fade, typeOut;
+  std::vector<Panel> fade, faintFade, typeOut;
   for (double s : {0.0, 0.33, 0.67, 1.0, 1.0, 1.0}) fade.push_back({.question = q1, .strength = s});
+  // Text 50 greys from its panel: a third of the fade moves no cell past kCellChange.
+  for (double s : {0.0, 0.33, 0.67, 1.0, 1.0, 1.0}) faintFade.push_back({.question = q1, .strength = s, .ink = 110});
   for (size_t n = 0; n <= 18; n += 4) typeOut.push_back({.question = q1, .shown = n});
   typeOut.push_back({.question = q1});
   typeOut.push_back({.question = q1});
   const Case cases[] = {
       {"a question that stays", repeat({.question = q1}, 5), {Step::kWait, Step::kRead, Step::kWait, Step::kWait, Step::kWait}},
+      // Read at the third capture: the median of three leaves the particles out.
       {"on a shimmering panel with particles", repeat({.question = q1, .shimmer = true}, 8, true),
-       {Step::kWait, Step::kRead, Step::kWait, Step::kWait, Step::kWait, Step::kWait, Step::kWait, Step::kWait}},
+       {Step::kWait, Step::kWait, Step::kRead, Step::kWait, Step::kWait, Step::kWait, Step::kWait, Step::kWait}},
       {"fading in: read once, whole", fade,
+       {Step::kWait, Step::kWait, Step::kWait, Step::kWait, Step::kRead, Step::kWait}},
+      {"a faint question fading in: read once, whole", faintFade,
        {Step::kWait, Step::kWait, Step::kWait, Step::kWait, Step::kRead, Step::kWait}},
       {"typed out: read once, whole", typeOut,
        {Step::kWait, Step::kWait, Step::kWait, Step::kWait, Step::kWait, Step::kWait, Step::kRead}},
@@ -118,7 +126,7 @@ TEST(SettleWatchTest, Table) {
        {Step::kWait, Step::kRead, Step::kWait, Step::kBlank, Step::kWait, Step::kWait, Step::kRead}},
       // Its particles keep it from looking blank: read once, whatever they do.
       {"a blank shimmering panel", repeat({.question = {}, .shimmer = true}, 5, true),
-       {Step::kWait, Step::kRead, Step::kWait, Step::kWait, Step::kWait}},
+       {Step::kWait, Step::kWait, Step::kRead, Step::kWait, Step::kWait}},
   };
   for (const Case& c : cases) {
     SettleWatch watch;
@@ -126,6 +134,39 @@ TEST(SettleWatchTest, Table) {
     for (const Panel& frame : c.frames) steps.push_back(watch.Next(Capture(frame)));
     EXPECT_EQ(steps, c.steps) << c.name;
   }
+}
+
+// What is read on a moving panel: the median of the last three captures.
+TEST(SettleWatchTest, TheMedianOfThreeCapturesLeavesOutWhatMoves) {
+  const auto frame = [](int n) { return Picture({.question = Question(5), .frame = n, .shimmer = true}); };
+  SettleWatch moving, still;
+  EXPECT_EQ(moving.Next(*FingerprintOf(frame(1))), Step::kWait);
+  EXPECT_EQ(moving.Next(*FingerprintOf(frame(2))), Step::kWait);
+  EXPECT_EQ(moving.Next(*FingerprintOf(frame(3))), Step::kRead);
+  EXPECT_TRUE(moving.ReadOverThree());
+  const std::string text = Picture({.question = Question(5)});
+  EXPECT_EQ(still.Next(*FingerprintOf(text)), Step::kWait);
+  EXPECT_EQ(still.Next(*FingerprintOf(text)), Step::kRead);
+  EXPECT_FALSE(still.ReadOverThree());
+
+  // Pixels off the text that a particle lights (the shimmering panel lies
+  // between 45 and 75 greys; a particle adds 100).
+  const auto particles = [&](const std::string& picture) {
+    int lit = 0;
+    for (size_t i = kBmpHeaderBytes; i < picture.size(); ++i) {
+      lit += static_cast<unsigned char>(text[i]) == 60 && static_cast<unsigned char>(picture[i]) >= 140;
+    }
+    return lit;
+  };
+  ASSERT_GT(particles(frame(3)), 0);
+  const std::optional<std::string> median = MedianPicture(frame(1), frame(2), frame(3));
+  ASSERT_TRUE(median);
+  EXPECT_EQ(particles(*median), 0);
+  EXPECT_EQ(MedianPicture(text, frame(2), text), text);
+  // Pictures of another size or depth, or no picture, have no median.
+  EXPECT_FALSE(MedianPicture(text, text, NewBmpFile(*PlanBmp(kWidth + 1, kHeight, 24))));
+  EXPECT_FALSE(MedianPicture(NewBmpFile(*PlanBmp(kWidth, kHeight, 32)), text, text));
+  EXPECT_FALSE(MedianPicture("", "", ""));
 }
 
 TEST(SettleWatchTest, AReadNotMadeIsMadeAtTheNextCapture) {
