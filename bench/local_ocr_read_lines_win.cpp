@@ -28,9 +28,11 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring text(w);
     return yz::FromUtf16(std::u16string(text.begin(), text.end()), yz::CodePage::kGbk);
   };
-  // YZ_OCR_UPSCALE tries another scale than the tool's.
+  // YZ_OCR_UPSCALE tries another scale than the tool's; YZ_OCR_COLOUR=1
+  // reads the pictures in their colours, as the tool did before it read grey.
   yz::LocalOcrOptions options;
   if (const char* upscale = std::getenv("YZ_OCR_UPSCALE")) options.upscale = static_cast<float>(std::atof(upscale));
+  if (const char* colour = std::getenv("YZ_OCR_COLOUR")) options.grey = std::string(colour) != "1";
   auto engine = yz::LocalOcrEngine::Create(yz::LocalOcrModel(), options);
   if (!engine) {
     std::fprintf(stderr, "local_ocr_read_lines: no engine\n");

@@ -43,7 +43,7 @@ std::string KeepSpacesBetweenLatinWords(std::string_view line) {
 
 }  // namespace
 
-std::optional<OcrPicture> PrepareOcrPicture(std::string_view bmp, bool invertDark) {
+std::optional<OcrPicture> PrepareOcrPicture(std::string_view bmp, bool invertDark, OcrColours colours) {
   const std::optional<BmpGeometry> in = ReadBmpGeometry(bmp);
   if (!in) return std::nullopt;
   const std::optional<BmpGeometry> out = PlanBmp(in->width, in->height, 24);
@@ -68,10 +68,12 @@ std::optional<OcrPicture> PrepareOcrPicture(std::string_view bmp, bool invertDar
         green = p[1];
         red = p[2];
       }
+      const int luma = Luma(red, green, blue);
+      if (colours == OcrColours::kGrey) red = green = blue = luma;
       target[3 * x] = static_cast<unsigned char>(blue);
       target[3 * x + 1] = static_cast<unsigned char>(green);
       target[3 * x + 2] = static_cast<unsigned char>(red);
-      if (Luma(red, green, blue) < 128) ++dark;
+      if (luma < 128) ++dark;
     }
   }
   const std::uint64_t pixels = static_cast<std::uint64_t>(in->width) * static_cast<std::uint64_t>(in->height);

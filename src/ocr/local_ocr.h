@@ -15,6 +15,13 @@ struct OcrPicture {
   bool inverted = false;  // the picture was mostly dark and was turned light
 };
 
+// Whether a picture made ready keeps its colours (the service is sent them)
+// or is made grey, each pixel its luma, for the local engine: on a coloured
+// panel the engine thresholds each colour apart, and a channel where the
+// panel's light band or pulse stands out more than the text yields Latin
+// letters for a whole line (yellow on teal), where the grey reads right.
+enum class OcrColours { kKept, kGrey };
+
 // The BMP file of a screenshot (16, 24 or 32 bits, as ReadBmpGeometry
 // accepts) as a 24-bit BMP: Leptonica reads 24-bit files right, but copies
 // the rows of a 32-bit one as they are, so red and blue change places, and
@@ -22,7 +29,8 @@ struct OcrPicture {
 // half the pixels are darker than the middle grey is inverted: light text on a
 // dark background, as games draw it, becomes dark text on a light one.
 // Nothing for any other bytes.
-std::optional<OcrPicture> PrepareOcrPicture(std::string_view bmp, bool invertDark);
+std::optional<OcrPicture> PrepareOcrPicture(std::string_view bmp, bool invertDark,
+                                           OcrColours colours = OcrColours::kKept);
 
 // The engine's text (UTF-8, lines ended by line feeds) as GBK lines, top to
 // bottom: characters GBK lacks become "?", and a space stays only between two

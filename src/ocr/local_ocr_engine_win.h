@@ -18,6 +18,8 @@ struct LocalOcrOptions {
   int pageSegMode = 6;
   // Mostly dark pictures are inverted first (PrepareOcrPicture).
   bool invertDark = true;
+  // Pictures are read in grey (OcrColours::kGrey).
+  bool grey = true;
   // The picture is scaled by this factor first (1 or more, at most 4):
   // the model reads characters best some 30 pixels high, larger than a
   // game's small print.

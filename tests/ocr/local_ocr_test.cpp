@@ -23,8 +23,9 @@ std::string Pixel24(const std::string& file, int x, int y) {
 }
 
 // A 2 x 2 picture in each depth: black and mid blue below, dark red and
-// white above (the rows bottom-up, each padded to 4 bytes). 16-bit channels
-// have 5 bits, which widen to slightly different bytes.
+// white above (the rows bottom-up, each padded to 4 bytes), its colours kept
+// or made grey. 16-bit channels have 5 bits, which widen to slightly
+// different bytes.
 TEST(PrepareOcrPictureTest, EveryDepthBecomesA24BitPicture) {
   struct Case {
     int bitCount;
@@ -63,6 +64,13 @@ TEST(PrepareOcrPictureTest, EveryDepthBecomesA24BitPicture) {
     EXPECT_EQ(Pixel24(picture->bmp, 1, 1), c.blue) << c.bitCount;
     EXPECT_EQ(Pixel24(picture->bmp, 0, 0), c.darkRed) << c.bitCount;
     EXPECT_EQ(Pixel24(picture->bmp, 1, 0), std::string(3, '\xFF')) << c.bitCount;
+    // For the local engine, each pixel its luma.
+    const auto grey = PrepareOcrPicture(bmp, false, OcrColours::kGrey);
+    ASSERT_TRUE(grey) << c.bitCount;
+    EXPECT_EQ(Pixel24(grey->bmp, 0, 1), std::string(3, '\0')) << c.bitCount;
+    EXPECT_EQ(Pixel24(grey->bmp, 1, 1), std::string(3, c.bitCount == 16 ? '\x3D' : '\x3B')) << c.bitCount;
+    EXPECT_EQ(Pixel24(grey->bmp, 0, 0), std::string(3, c.bitCount == 16 ? '\x27' : '\x26')) << c.bitCount;
+    EXPECT_EQ(Pixel24(grey->bmp, 1, 0), std::string(3, '\xFF')) << c.bitCount;
   }
 }
 
