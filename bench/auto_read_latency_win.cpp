@@ -9,9 +9,12 @@
 // appearance: the questions whose entry was shown first, those for which a
 // wrong entry was shown (a half-drawn question's match, or the last
 // question's answer still shown 1 s after the new one was whole), readings
-// per question, and the time from whole to shown; then the process's CPU
-// time while one question stays 30 s, and its memory over the run.
-// YZ_AUTO_QUESTIONS sets the questions of each appearance and panel (24).
+// per question, and the time from whole to shown; then the CPU time that
+// 自动识别 costs while one question stays 30 s, and the process's memory
+// over the run.
+// YZ_AUTO_QUESTIONS sets the questions of each appearance and panel (24);
+// YZ_SHOW_MISSES=1 lists the questions missed, and YZ_SHOW_MISSES=DIR also
+// keeps the picture last read for each, as DIR\N.bmp (a Windows path).
 #define PSAPI_VERSION 2
 #include <windows.h>
 
@@ -28,7 +31,9 @@
 #include "base/files.h"
 #include "base/stopwatch.h"
 #include "base/text.h"
+#include "capture/screenshot_file.h"
 #include "memory_win.h"
+#include "near/comparable_form.h"
 #include "settings/capture_settings.h"
 #include "support/main_window_fixture_win.h"
 #include "ui/gdi_win.h"
@@ -177,6 +182,26 @@ std::string FirstShown(const std::string& results) {
   return std::string(rest.substr(0, 200));
 }
 
+// Whether text holds the line's words, punctuation and spaces aside: a
+// passage stored twice with other punctuation holds the same words.
+bool HoldsWords(std::string_view text, std::string_view line) {
+  const auto words = yz::ComparableUnits(text), sought = yz::ComparableUnits(line);
+  return std::search(words.begin(), words.end(), sought.begin(), sought.end()) != words.end();
+}
+
+// Whether the entry shown first holds the line's words: within what
+// FirstShown keeps of it, or, for a long entry (a title with a long note),
+// an entry of the bank that starts as it does and holds them further on.
+bool ShowsLine(const std::string& first, const std::string& line, const std::vector<std::string>& entries) {
+  if (HoldsWords(first, line)) return true;
+  const std::string lead = first.substr(0, first.find_first_of("\r\n"));
+  if (lead.empty()) return false;
+  for (const std::string& entry : entries) {
+    if (yz::Trim(entry, " \t\r\n").starts_with(lead) && HoldsWords(entry, line)) return true;
+  }
+  return false;
+}
+
 std::wstring Wide(std::string_view gbk) {
   const std::u16string text = yz::ToUtf16(gbk, yz::CodePage::kGbk);
   return {text.begin(), text.end()};
@@ -272,6 +297,8 @@ int wmain() {
   const double memoryBefore = yz::bench::CommittedPrivateMb();
   const yz::Stopwatch run;
   std::string previousLine;
+  const char* showMisses = std::getenv("YZ_SHOW_MISSES");
+  int misses = 0;
   for (const Question& q : questions) {
     if (q.blankBefore) {
       const yz::Stopwatch blank;
@@ -299,25 +326,33 @@ int wmain() {
       if (now != last) {
         last = now;
         const std::string first = FirstShown(now);
-        if (first.find(q.line) != std::string::npos) {
+        if (ShowsLine(first, q.line, entries)) {
           if (!shownRight) f.ms.push_back(std::max(0.0, at - wholeAt));
           shownRight = true;
-        } else if (!first.empty() && (previousLine.empty() || first.find(previousLine) == std::string::npos)) {
+        } else if (!first.empty() && (previousLine.empty() || !ShowsLine(first, previousLine, entries))) {
           shownWrong = true;  // another entry than this question's or the last one's
         }
       }
       // The last question's answer still shown a second after this one is whole.
       if (!shownRight && at >= wholeAt + 1000 && at < wholeAt + 1000 + 20 && now == before && !previousLine.empty() &&
-          FirstShown(now).find(previousLine) != std::string::npos) {
+          ShowsLine(FirstShown(now), previousLine, entries)) {
         shownWrong = true;
       }
     }
     f.right += shownRight;
     f.wrong += shownWrong;
     f.readings += static_cast<int>(app.state.ocrRuns.load() - runsBefore);
-    if (std::getenv("YZ_SHOW_MISSES") && (!shownRight || shownWrong)) {
-      std::printf("    %s [%s], shown [%s]\n", shownWrong ? "wrong" : "missed", yz::GbkToUtf8(q.line).c_str(),
-                  yz::GbkToUtf8(FirstShown(results.Text()).substr(0, 60)).c_str());
+    if (showMisses && (!shownRight || shownWrong)) {
+      ++misses;
+      std::printf("    %d %s %s %s [%s], shown [%s], read [%s]\n", misses, shownWrong ? "wrong" : "missed",
+                  kAppearanceNames[static_cast<int>(q.appearance)], q.shimmer ? "shimmer" : "static",
+                  yz::GbkToUtf8(q.line).c_str(), yz::GbkToUtf8(FirstShown(results.Text()).substr(0, 60)).c_str(),
+                  yz::GbkToUtf8(app.window["编辑框_截图搜索"].Text()).c_str());
+      // The picture last read, to look at: YZ_SHOW_MISSES names a folder.
+      if (std::string(showMisses) != "1") {
+        yz::WriteWholeFile(yz::PathIn(showMisses, std::to_string(misses) + ".bmp"),
+                           yz::ReadWholeFile(yz::PathIn(runDirectory, yz::kScreenshotFile)));
+      }
     }
     previousLine = shownRight ? q.line : std::string();
   }
@@ -339,28 +374,33 @@ int wmain() {
   std::printf("  targets: right >= 95%% of the questions the bank holds; wrong <= 0.5%%; readings <= 1.3;\n"
               "           whole to shown: at once median <= 400 ms, p95 <= 700 ms; fade and type-out median <= 500 ms\n");
 
-  // One question staying: the process's CPU time over 30 s, on each panel.
+  // One question staying: the process's CPU time over 30 s, on each panel,
+  // with 自动识别 on and then off. The difference is what watching costs; the
+  // rest is this process's own (the panel drawn and its messages handled, the
+  // window's), which the tool alone does not spend.
+  auto& autoRead = app.window["选择框_自动识别"];
   for (const bool shimmer : {false, true}) {
     const Question& q = questions.front();
     const std::wstring text = Wide(q.line);
-    const yz::Stopwatch settle;
-    while (settle.Ms() < 2000) {
-      panel.Draw(text, q.style, Appearance::kAtOnce, shimmer, settle.Ms());
-      yz::PauseProcessingEvents(33);
+    double cpu[2] = {};
+    for (const bool on : {true, false}) {
+      if ((autoRead.Send(BM_GETCHECK) == BST_CHECKED) != on) autoRead.Send(BM_CLICK);
+      const yz::Stopwatch settle;
+      while (settle.Ms() < 2000) {
+        panel.Draw(text, q.style, Appearance::kAtOnce, shimmer, settle.Ms());
+        yz::PauseProcessingEvents(33);
+      }
+      const double cpuBefore = CpuMs();
+      const yz::Stopwatch stay;
+      while (stay.Ms() < 30000) {
+        if (shimmer) panel.Draw(text, q.style, Appearance::kAtOnce, true, stay.Ms());
+        yz::PauseProcessingEvents(shimmer ? 33 : 200);
+      }
+      cpu[on] = 100.0 * (CpuMs() - cpuBefore) / stay.Ms();
     }
-    // The panel drawn as before; its drawing, this process's too, is measured apart.
-    const double cpuBefore = CpuMs();
-    const yz::Stopwatch stay;
-    double drawingMs = 0;
-    while (stay.Ms() < 30000) {
-      const double drawStart = CpuMs();
-      if (shimmer) panel.Draw(text, q.style, Appearance::kAtOnce, true, stay.Ms());
-      drawingMs += CpuMs() - drawStart;
-      yz::PauseProcessingEvents(shimmer ? 33 : 200);
-    }
-    const double cpu = CpuMs() - cpuBefore - drawingMs;
-    std::printf("  CPU while a question stays 30 s, %-8s %5.2f%% of one core (target <= 1%%; the panel's own drawing left out)\n",
-                shimmer ? "shimmer:" : "static:", 100.0 * cpu / stay.Ms());
+    std::printf("  CPU while a question stays 30 s, %-8s %5.2f%% of one core for auto-read (target <= 1%%): %.2f%% with it on, "
+                "%.2f%% off\n",
+                shimmer ? "shimmer:" : "static:", cpu[1] - cpu[0], cpu[1], cpu[0]);
   }
   std::printf("  memory over %.1f minutes of questions: %+.1f MB committed private (%.1f to %.1f)\n", runMinutes,
               memoryAfter - memoryBefore, memoryBefore, memoryAfter);
