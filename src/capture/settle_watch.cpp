@@ -118,7 +118,7 @@ SettleWatch::Step SettleWatch::Next(const Fingerprint& capture) {
   const bool alike = previous_ && Alike(*previous_, capture) && Spread(capture) <= Spread(*previous_) * kFadeGrowth + 1;
   const bool still = alike && (capture.cells.empty() || CellsChanged(*previous_, capture, kStillCell, 1) == 0);
   previous_ = capture;
-  overThree_ = false;
+  overThree_ = awaitsThird_ = false;
   if (!alike) {
     alikeInARow_ = 0;
     unchanged_ = 0;
@@ -131,7 +131,10 @@ SettleWatch::Step SettleWatch::Next(const Fingerprint& capture) {
   }
   unchanged_ = 0;
   // Something moves over it: the next capture, for three to take the median of.
-  if (!still && alikeInARow_ < 2) return Step::kWait;
+  if (!still && alikeInARow_ < 2) {
+    awaitsThird_ = true;
+    return Step::kWait;
+  }
   overThree_ = alikeInARow_ >= 2;
   lastRead_ = capture;
   return LooksBlank(capture) ? Step::kBlank : Step::kRead;
@@ -142,7 +145,7 @@ void SettleWatch::Reset() {
   lastRead_.reset();
   alikeInARow_ = 0;
   unchanged_ = 0;
-  overThree_ = false;
+  overThree_ = awaitsThird_ = false;
 }
 
 }  // namespace yz

@@ -68,6 +68,9 @@ class SettleWatch {
   // Whether the picture Next said to read settled over three captures, with
   // something moving over it: the median of the last three is read.
   bool ReadOverThree() const { return overThree_; }
+  // Whether Next waits for a third capture alike, something moving over a
+  // new picture that has settled: it need not wait a whole interval.
+  bool AwaitsThird() const { return awaitsThird_; }
   // The picture Next said to read was not read after all (the service's
   // pause between requests): the next settled capture is read.
   void Unread() { lastRead_.reset(); }
@@ -83,6 +86,7 @@ class SettleWatch {
   int alikeInARow_ = 0;  // captures alike the one before them
   int unchanged_ = 0;
   bool overThree_ = false;
+  bool awaitsThird_ = false;
 };
 
 }  // namespace yz

@@ -149,6 +149,11 @@ void AutoReader::Start() {
       const std::optional<Fingerprint> print = FingerprintOf(recent.back());
       const SettleWatch::Step step = print ? watch.Next(*print) : SettleWatch::Step::kWait;
       pace(watch.Unchanged() >= kAutoReadStillCaptures ? kAutoReadStillIntervalMs : kAutoReadIntervalMs);
+      if (watch.AwaitsThird()) {
+        LARGE_INTEGER soon{};
+        soon.QuadPart = -10000LL * kAutoReadThirdMs;
+        SetWaitableTimer(timer.get(), &soon, interval, nullptr, nullptr, FALSE);
+      }
       if (step != SettleWatch::Step::kRead) continue;
       // Particles, a light band: what moves over the question is left out.
       std::string picture = watch.ReadOverThree()

@@ -28,6 +28,9 @@ inline constexpr int kAutoReadIntervalMs = 150;
 // shows the change.
 inline constexpr int kAutoReadStillCaptures = 7;
 inline constexpr int kAutoReadStillIntervalMs = 300;
+// Where something moves over a question that has settled, the third capture
+// (for the median of three) comes this soon.
+inline constexpr int kAutoReadThirdMs = 75;
 inline constexpr int kCloudPauseMs = 2000;
 
 // Why 自动识别 reads nothing for now; kNone while it watches.

@@ -141,9 +141,12 @@ TEST(SettleWatchTest, TheMedianOfThreeCapturesLeavesOutWhatMoves) {
   const auto frame = [](int n) { return Picture({.question = Question(5), .frame = n, .shimmer = true}); };
   SettleWatch moving, still;
   EXPECT_EQ(moving.Next(*FingerprintOf(frame(1))), Step::kWait);
+  EXPECT_FALSE(moving.AwaitsThird());
   EXPECT_EQ(moving.Next(*FingerprintOf(frame(2))), Step::kWait);
+  EXPECT_TRUE(moving.AwaitsThird());
   EXPECT_EQ(moving.Next(*FingerprintOf(frame(3))), Step::kRead);
   EXPECT_TRUE(moving.ReadOverThree());
+  EXPECT_FALSE(moving.AwaitsThird());
   const std::string text = Picture({.question = Question(5)});
   EXPECT_EQ(still.Next(*FingerprintOf(text)), Step::kWait);
   EXPECT_EQ(still.Next(*FingerprintOf(text)), Step::kRead);
