@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/gbk.h"
@@ -30,11 +31,12 @@ constexpr bool IsPunctuationOrSymbol(unsigned lead, unsigned trail) {
   return lead == 0xA1 || lead == 0xA9 || (lead == 0xA8 && trail < 0xA1) || (lead == 0xA6 && trail >= 0xE0);
 }
 
-// Calls unit(ComparableUnit) for each unit of the comparable form. The
-// full-width forms of row A3 become what HalfWidth makes of them; a lead byte
-// at the very end is no character.
-template <typename F>
-void ForEachComparableUnit(std::string_view text, F&& unit) {
+// Calls unit(ComparableUnit) for each unit of the comparable form, and
+// skipped(byte) for each character that makes none (punctuation, a space, a
+// line break), with its first byte. The full-width forms of row A3 become
+// what HalfWidth makes of them; a lead byte at the very end is no character.
+template <typename F, typename G>
+void ForEachComparableUnit(std::string_view text, F&& unit, G&& skipped) {
   const auto asciiUnit = [](unsigned c) -> int {
     if (c >= '0' && c <= '9') return static_cast<int>(c);
     if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return static_cast<int>(c | 0x20);
@@ -43,7 +45,11 @@ void ForEachComparableUnit(std::string_view text, F&& unit) {
   for (size_t k = 0; k < text.size();) {
     const auto lead = static_cast<unsigned char>(text[k]);
     if (lead < 0x80) {
-      if (const int u = asciiUnit(lead); u >= 0) unit(static_cast<ComparableUnit>(u));
+      if (const int u = asciiUnit(lead); u >= 0) {
+        unit(static_cast<ComparableUnit>(u));
+      } else {
+        skipped(lead);
+      }
       ++k;
       continue;
     }
@@ -51,11 +57,22 @@ void ForEachComparableUnit(std::string_view text, F&& unit) {
     const auto trail = static_cast<unsigned char>(text[k + 1]);
     k += 2;
     if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE) {
-      if (const int u = asciiUnit(trail - 0x80u); u >= 0) unit(static_cast<ComparableUnit>(u));
+      if (const int u = asciiUnit(trail - 0x80u); u >= 0) {
+        unit(static_cast<ComparableUnit>(u));
+      } else {
+        skipped(lead);
+      }
     } else if (!IsPunctuationOrSymbol(lead, trail)) {
       unit(static_cast<ComparableUnit>(lead << 8 | trail));
+    } else {
+      skipped(lead);
     }
   }
+}
+
+template <typename F>
+void ForEachComparableUnit(std::string_view text, F&& unit) {
+  ForEachComparableUnit(text, std::forward<F>(unit), [](unsigned char) {});
 }
 
 // Whether the unit is a digit or a Chinese numeral (一 to 十, 百, 千, 万, 零,

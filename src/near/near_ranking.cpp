@@ -163,7 +163,8 @@ std::span<const NearMatchIndex::QueryScores::Alike> NearMatchIndex::QueryScores:
 // Smith-Waterman local alignment of the query with the entry under those
 // scores: the best local score, and where in the entry it lies.
 NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit>& query, const QueryScores& scores,
-                                                const std::vector<ComparableUnit>& entry) const {
+                                                const std::vector<ComparableUnit>& entry,
+                                                const std::vector<bool>& lineStarts) const {
   // A cell of the alignment: its score, where it began in the entry and in
   // the query, and whether it read a number as another.
   struct Cell {
@@ -360,18 +361,23 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
     // a negation where the entry holds nothing, is another word too (西汉 for
     // 东汉 at the line's start, 不 before it). Past the question, where the
     // entry's answer starts, a query goes on with what else the screen showed
-    // (options read into the line).
+    // (options read into the line). Across the end of one of the entry's
+    // lines it holds nothing there: a line matched from the middle of a
+    // poem, with a stray character read at its start or end (a speck, a
+    // panel's edge), stands beside the line before or after it, not beside
+    // another word.
     const auto otherThere = [&](size_t at, std::optional<ComparableUnit> shown) {
       return shown ? otherWordAt(*shown, at) : IsNegation(query[at]);
     };
     if (alignment.queryFrom > 0 &&
-        otherThere(alignment.queryFrom - 1,
-                   alignment.from > number ? std::optional(entry[alignment.from - 1]) : std::nullopt)) {
+        otherThere(alignment.queryFrom - 1, alignment.from > number && !lineStarts[alignment.from]
+                                                ? std::optional(entry[alignment.from - 1])
+                                                : std::nullopt)) {
       ++alignment.otherWords;
     }
     const size_t answer = AnswerMarkAt(entry);
     if (q < query.size() && (e < answer || e == entry.size()) &&
-        otherThere(q, e < entry.size() ? std::optional(entry[e]) : std::nullopt)) {
+        otherThere(q, e < entry.size() && !lineStarts[e] ? std::optional(entry[e]) : std::nullopt)) {
       ++alignment.otherWords;
     }
   }
@@ -412,9 +418,21 @@ std::optional<std::vector<NearMatch>> NearMatchIndex::Rank(const BankSnapshot& b
   for (size_t k = 0; k < candidates->size(); ++k) {
     if ((k & 7) == 0 && options.Superseded()) return std::nullopt;
     std::vector<ComparableUnit>& entry = entries[k];
-    ForEachComparableUnit(bank.Entry((*candidates)[k]), [&](ComparableUnit u) { entry.push_back(u); });
-    if (entry.size() > kMaxEntryUnits) entry.resize(kMaxEntryUnits);
-    alignments[k] = Align(units, scores, entry);
+    std::vector<bool> lineStarts;
+    bool afterBreak = false;
+    ForEachComparableUnit(
+        bank.Entry((*candidates)[k]),
+        [&](ComparableUnit u) {
+          entry.push_back(u);
+          lineStarts.push_back(afterBreak);
+          afterBreak = false;
+        },
+        [&](unsigned char skipped) { afterBreak = afterBreak || skipped == '\n' || skipped == '\r'; });
+    if (entry.size() > kMaxEntryUnits) {
+      entry.resize(kMaxEntryUnits);
+      lineStarts.resize(kMaxEntryUnits);
+    }
+    alignments[k] = Align(units, scores, entry, lineStarts);
     // What the alignment left of the query at either end is unexplained:
     // each of those units costs what an extra one does, so an entry that
     // holds only part of a line explains it less than one that holds it

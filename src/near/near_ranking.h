@@ -126,8 +126,10 @@ class NearMatchIndex {
     size_t longestMiss = 0;
     size_t misreads = 0, edits = 0, otherWords = 0, guessedReads = 0;
   };
+  // lineStarts marks the entry's units that begin a line of it, as many as
+  // its units.
   Alignment Align(const std::vector<ComparableUnit>& query, const QueryScores& scores,
-                  const std::vector<ComparableUnit>& entry) const;
+                  const std::vector<ComparableUnit>& entry, const std::vector<bool>& lineStarts) const;
 
   BigramIndex bigrams_;
 };

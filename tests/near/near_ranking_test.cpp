@@ -56,5 +56,29 @@ TEST(NearRankingTest, TheEditsNoEngineMakesAreOtherWords) {
   EXPECT_EQ(misread->front().otherWords, 0u);
 }
 
+// A stray character read before or after a line from the middle of an entry
+// (a speck, a panel's edge) stands beside the entry's line before or after,
+// not beside another word; within the line it is one.
+TEST(NearRankingTest, AStrayCharacterBesideALineIsNoOtherWord) {
+  const std::string entry =
+      "呈张敏叔\n徐积\n子善居官事可宗，淮西声誉接淮东。\n皆知所识明无敌，两主斯文敏有功。\n丽赋总应输老匠，清诗恰好送秋风。";
+  const auto bank = BankSnapshot::FromPlainText(GenerateBankText(2000) + "#" + entry);
+  struct Case {
+    const char* name;
+    std::string query;
+    size_t otherWords;
+  } cases[] = {
+      {"before the line", "上皆知所识明无敌，两主斯文敏有功。", 0},
+      {"after the line", "皆知所识明无敌，两主斯文敏有功。上", 0},
+      {"an opposite at the line's end", "子善居官事可宗，淮西声誉接淮西。", 1},
+  };
+  for (const Case& c : cases) {
+    const auto ranked = NearIndexOf(*bank).Rank(*bank, c.query);
+    ASSERT_TRUE(ranked && !ranked->empty()) << c.name;
+    EXPECT_EQ(ranked->front().entry, bank->size() - 1) << c.name;
+    EXPECT_EQ(ranked->front().otherWords, c.otherWords) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace yz
