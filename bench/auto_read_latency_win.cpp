@@ -17,6 +17,8 @@
 // keeps the picture last read for each, as DIR\N.bmp (a Windows path).
 #define PSAPI_VERSION 2
 #include <windows.h>
+// After windows.h.
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,7 @@
 #include "base/files.h"
 #include "base/stopwatch.h"
 #include "base/text.h"
+#include "base/unique_win.h"
 #include "capture/screenshot_file.h"
 #include "memory_win.h"
 #include "near/comparable_form.h"
@@ -235,6 +238,26 @@ double CpuMs() {
   return ms(kernel) + ms(user);
 }
 
+// The CPU time of this process's threads but the calling one (the UI
+// thread, which draws the panel): the workers', 自动识别's among them.
+double WorkersCpuMs() {
+  double ms = 0;
+  HANDLE threads = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (threads == INVALID_HANDLE_VALUE) return 0;
+  const yz::UniqueHandle snapshot(threads);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry)) {
+    if (entry.th32OwnerProcessID != GetCurrentProcessId() || entry.th32ThreadID == GetCurrentThreadId()) continue;
+    const yz::UniqueHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID));
+    FILETIME created, exited, kernel, user;
+    if (thread && GetThreadTimes(thread.get(), &created, &exited, &kernel, &user)) {
+      for (const FILETIME t : {kernel, user}) ms += (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4;
+    }
+  }
+  return ms;
+}
+
 }  // namespace
 
 int wmain() {
@@ -299,7 +322,11 @@ int wmain() {
   std::string previousLine;
   const char* showMisses = std::getenv("YZ_SHOW_MISSES");
   int misses = 0;
+  std::vector<double> memoryAlong;  // after each sixth of the questions
   for (const Question& q : questions) {
+    if ((&q - questions.data()) % std::max<size_t>(1, questions.size() / 6) == 0) {
+      memoryAlong.push_back(yz::bench::CommittedPrivateMb());
+    }
     if (q.blankBefore) {
       const yz::Stopwatch blank;
       while (blank.Ms() < 1000) {
@@ -316,6 +343,7 @@ int wmain() {
     const std::uint64_t runsBefore = app.state.ocrRuns.load();
     const std::string before = results.Text();
     bool shownRight = false, shownWrong = false;
+    std::string wrongShown;  // the wrong entry, as it was shown
     std::string last = before;
     const yz::Stopwatch shown;
     while (shown.Ms() < q.showMs) {
@@ -331,12 +359,14 @@ int wmain() {
           shownRight = true;
         } else if (!first.empty() && (previousLine.empty() || !ShowsLine(first, previousLine, entries))) {
           shownWrong = true;  // another entry than this question's or the last one's
+          wrongShown = first;
         }
       }
       // The last question's answer still shown a second after this one is whole.
       if (!shownRight && at >= wholeAt + 1000 && at < wholeAt + 1000 + 20 && now == before && !previousLine.empty() &&
           ShowsLine(FirstShown(now), previousLine, entries)) {
         shownWrong = true;
+        wrongShown = FirstShown(now);
       }
     }
     f.right += shownRight;
@@ -346,7 +376,8 @@ int wmain() {
       ++misses;
       std::printf("    %d %s %s %s [%s], shown [%s], read [%s]\n", misses, shownWrong ? "wrong" : "missed",
                   kAppearanceNames[static_cast<int>(q.appearance)], q.shimmer ? "shimmer" : "static",
-                  yz::GbkToUtf8(q.line).c_str(), yz::GbkToUtf8(FirstShown(results.Text()).substr(0, 60)).c_str(),
+                  yz::GbkToUtf8(q.line).c_str(),
+                  yz::GbkToUtf8((shownWrong ? wrongShown : FirstShown(results.Text())).substr(0, 60)).c_str(),
                   yz::GbkToUtf8(app.window["编辑框_截图搜索"].Text()).c_str());
       // The picture last read, to look at: YZ_SHOW_MISSES names a folder.
       if (std::string(showMisses) != "1") {
@@ -382,7 +413,7 @@ int wmain() {
   for (const bool shimmer : {false, true}) {
     const Question& q = questions.front();
     const std::wstring text = Wide(q.line);
-    double cpu[2] = {};
+    double cpu[2] = {}, workers = 0;
     for (const bool on : {true, false}) {
       if ((autoRead.Send(BM_GETCHECK) == BST_CHECKED) != on) autoRead.Send(BM_CLICK);
       const yz::Stopwatch settle;
@@ -390,20 +421,23 @@ int wmain() {
         panel.Draw(text, q.style, Appearance::kAtOnce, shimmer, settle.Ms());
         yz::PauseProcessingEvents(33);
       }
-      const double cpuBefore = CpuMs();
+      const double cpuBefore = CpuMs(), workersBefore = WorkersCpuMs();
       const yz::Stopwatch stay;
       while (stay.Ms() < 30000) {
         if (shimmer) panel.Draw(text, q.style, Appearance::kAtOnce, true, stay.Ms());
         yz::PauseProcessingEvents(shimmer ? 33 : 200);
       }
       cpu[on] = 100.0 * (CpuMs() - cpuBefore) / stay.Ms();
+      if (on) workers = 100.0 * (WorkersCpuMs() - workersBefore) / stay.Ms();
     }
-    std::printf("  CPU while a question stays 30 s, %-8s %5.2f%% of one core for auto-read (target <= 1%%): %.2f%% with it on, "
-                "%.2f%% off\n",
-                shimmer ? "shimmer:" : "static:", cpu[1] - cpu[0], cpu[1], cpu[0]);
+    std::printf("  CPU while a question stays 30 s, %-8s %5.2f%% of one core in the workers (auto-read's; target <= 1%%); "
+                "the process %.2f%% with auto-read on, %.2f%% off\n",
+                shimmer ? "shimmer:" : "static:", workers, cpu[1], cpu[0]);
   }
-  std::printf("  memory over %.1f minutes of questions: %+.1f MB committed private (%.1f to %.1f)\n", runMinutes,
-              memoryAfter - memoryBefore, memoryBefore, memoryAfter);
+  std::printf("  memory over %.1f minutes of questions: %+.1f MB committed private (%.1f to %.1f); along the run:",
+              runMinutes, memoryAfter - memoryBefore, memoryBefore, memoryAfter);
+  for (const double mb : memoryAlong) std::printf(" %.1f", mb);
+  std::printf(" %.1f\n", memoryAfter);
   std::fflush(stdout);
   yz::ui::EndProcess(0);
 }
