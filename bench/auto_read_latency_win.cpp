@@ -302,6 +302,9 @@ int wmain() {
   }
   app.state.localOcr.Wait();
   auto& results = app.window["编辑框2"];
+  // The box says the bank has loaded (题库 bench，共 100000 题) before the
+  // first question shows: that line is no entry shown for it.
+  for (const yz::Stopwatch loaded; results.Text().empty() && loaded.Ms() < 5000;) yz::PauseProcessingEvents(20);
 
   std::vector<Question> questions;
   const std::vector<std::string> lines = PanelLines(entries, random, static_cast<size_t>(questionsEach) * 6);
