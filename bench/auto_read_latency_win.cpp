@@ -231,11 +231,13 @@ std::vector<std::string> PanelLines(const std::vector<std::string>& entries, std
   return lines;
 }
 
+// A span of time that the system counts in 100 ns, in ms.
+double Ms(FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4; }
+
 double CpuMs() {
   FILETIME created, exited, kernel, user;
   GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  const auto ms = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4; };
-  return ms(kernel) + ms(user);
+  return Ms(kernel) + Ms(user);
 }
 
 // The CPU time of this process's threads but the calling one (the UI
@@ -252,7 +254,7 @@ double WorkersCpuMs() {
     const yz::UniqueHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID));
     FILETIME created, exited, kernel, user;
     if (thread && GetThreadTimes(thread.get(), &created, &exited, &kernel, &user)) {
-      for (const FILETIME t : {kernel, user}) ms += (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4;
+      ms += Ms(kernel) + Ms(user);
     }
   }
   return ms;

@@ -32,7 +32,9 @@ int wmain(int argc, wchar_t** argv) {
   // reads the pictures in their colours, as the tool did before it read grey.
   yz::LocalOcrOptions options;
   if (const char* upscale = std::getenv("YZ_OCR_UPSCALE")) options.upscale = static_cast<float>(std::atof(upscale));
-  if (const char* colour = std::getenv("YZ_OCR_COLOUR")) options.grey = std::string(colour) != "1";
+  if (const char* colour = std::getenv("YZ_OCR_COLOUR"); colour && std::string(colour) == "1") {
+    options.colours = yz::OcrColours::kKept;
+  }
   auto engine = yz::LocalOcrEngine::Create(yz::LocalOcrModel(), options);
   if (!engine) {
     std::fprintf(stderr, "local_ocr_read_lines: no engine\n");

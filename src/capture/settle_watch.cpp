@@ -1,6 +1,7 @@
 #include "capture/settle_watch.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "base/bmp.h"
@@ -59,19 +60,21 @@ int Median(std::vector<int> values) {
   return values[values.size() / 2];
 }
 
-// How many cells of b differ from a's by more than by greys, the picture's
-// shift aside: the median of the cells' differences, which a panel that
-// brightens or dims as a whole moves and a question drawn on it does not.
-// Counts up to stopAt. Both have cells, as many.
-int CellsChanged(const Fingerprint& a, const Fingerprint& b, int by, int stopAt) {
+// How far each cell of b lies from a's, the picture's shift aside: the
+// median of the cells' differences, which a panel that brightens or dims as
+// a whole moves and a question drawn on it does not. Both have cells, as many.
+std::vector<int> ShiftedDifferences(const Fingerprint& a, const Fingerprint& b) {
   std::vector<int> differences(a.cells.size());
+  if (differences.empty()) return differences;
   for (size_t i = 0; i < a.cells.size(); ++i) differences[i] = int{b.cells[i]} - int{a.cells[i]};
   const int shift = Median(differences);
-  int changed = 0;
-  for (const int d : differences) {
-    if (std::abs(d - shift) > by && ++changed >= stopAt) break;
-  }
-  return changed;
+  for (int& d : differences) d = std::abs(d - shift);
+  return differences;
+}
+
+// How many of the differences exceed greys.
+std::ptrdiff_t Beyond(const std::vector<int>& differences, int greys) {
+  return std::count_if(differences.begin(), differences.end(), [greys](int d) { return d > greys; });
 }
 
 bool SameSize(const Fingerprint& a, const Fingerprint& b) {
@@ -90,8 +93,7 @@ double Spread(const Fingerprint& f) {
 }  // namespace
 
 bool Alike(const Fingerprint& a, const Fingerprint& b) {
-  if (!SameSize(a, b)) return false;
-  return a.cells.empty() || CellsChanged(a, b, kCellChange, kChangedCellsForChange) < kChangedCellsForChange;
+  return SameSize(a, b) && Beyond(ShiftedDifferences(a, b), kCellChange) < kChangedCellsForChange;
 }
 
 bool LooksBlank(const Fingerprint& f) {
@@ -115,8 +117,12 @@ std::optional<std::string> MedianPicture(std::string_view a, std::string_view b,
 }
 
 SettleWatch::Step SettleWatch::Next(const Fingerprint& capture) {
-  const bool alike = previous_ && Alike(*previous_, capture) && Spread(capture) <= Spread(*previous_) * kFadeGrowth + 1;
-  const bool still = alike && (capture.cells.empty() || CellsChanged(*previous_, capture, kStillCell, 1) == 0);
+  // One pass over the cells tells both whether the two are alike and whether anything moves.
+  const bool comparable = previous_ && SameSize(*previous_, capture);
+  const std::vector<int> changes = comparable ? ShiftedDifferences(*previous_, capture) : std::vector<int>();
+  const bool alike = comparable && Beyond(changes, kCellChange) < kChangedCellsForChange &&
+                     Spread(capture) <= Spread(*previous_) * kFadeGrowth + 1;
+  const bool still = alike && Beyond(changes, kStillCell) == 0;
   previous_ = capture;
   overThree_ = awaitsThird_ = false;
   if (!alike) {

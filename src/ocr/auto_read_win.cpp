@@ -89,9 +89,13 @@ void AutoReader::Start() {
   watching_ = watching;
   const bool started = StartWorker([this, watching] {
     UniqueHandle timer(CreateWaitableTimerW(nullptr, FALSE, nullptr));
-    LARGE_INTEGER due{};
-    due.QuadPart = -10000LL * kAutoReadIntervalMs;
-    if (!timer || !SetWaitableTimer(timer.get(), &due, kAutoReadIntervalMs, nullptr, nullptr, FALSE)) return;
+    // The next capture dueMs from now, and one every periodMs after it.
+    const auto arm = [&timer](int dueMs, int periodMs) {
+      LARGE_INTEGER due{};
+      due.QuadPart = -10000LL * dueMs;
+      return SetWaitableTimer(timer.get(), &due, periodMs, nullptr, nullptr, FALSE) != FALSE;
+    };
+    if (!timer || !arm(kAutoReadIntervalMs, kAutoReadIntervalMs)) return;
     const std::string settingsPath = PathIn(host_.runDirectory, kCaptureSettingsFile);
     SettleWatch watch;
     std::array<std::string, 3> recent;  // the last captures, the newest last
@@ -112,9 +116,7 @@ void AutoReader::Start() {
     const auto pace = [&](int ms) {
       if (ms == interval) return;
       interval = ms;
-      LARGE_INTEGER next{};
-      next.QuadPart = -10000LL * ms;
-      SetWaitableTimer(timer.get(), &next, ms, nullptr, nullptr, FALSE);
+      arm(ms, ms);
     };
     HANDLE waits[] = {watching->stop.get(), timer.get()};
     while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
@@ -149,11 +151,7 @@ void AutoReader::Start() {
       const std::optional<Fingerprint> print = FingerprintOf(recent.back());
       const SettleWatch::Step step = print ? watch.Next(*print) : SettleWatch::Step::kWait;
       pace(watch.Unchanged() >= kAutoReadStillCaptures ? kAutoReadStillIntervalMs : kAutoReadIntervalMs);
-      if (watch.AwaitsThird()) {
-        LARGE_INTEGER soon{};
-        soon.QuadPart = -10000LL * kAutoReadThirdMs;
-        SetWaitableTimer(timer.get(), &soon, interval, nullptr, nullptr, FALSE);
-      }
+      if (watch.AwaitsThird()) arm(kAutoReadThirdMs, interval);
       if (step != SettleWatch::Step::kRead) continue;
       // Particles, a light band: what moves over the question is left out.
       std::string picture = watch.ReadOverThree()

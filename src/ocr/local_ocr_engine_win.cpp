@@ -65,8 +65,8 @@ std::unique_ptr<LocalOcrEngine> LocalOcrEngine::Create(std::string_view model, L
 
 std::vector<std::string> LocalOcrEngine::Recognise(std::string_view bmp) {
   try {
-    const OcrColours colours = state_->options.grey ? OcrColours::kGrey : OcrColours::kKept;
-    const std::optional<OcrPicture> picture = PrepareOcrPicture(bmp, state_->options.invertDark, colours);
+    const std::optional<OcrPicture> picture =
+        PrepareOcrPicture(bmp, state_->options.invertDark, state_->options.colours);
     if (!picture) return {};
     UniquePix pix(pixReadMemBmp(reinterpret_cast<const l_uint8*>(picture->bmp.data()), picture->bmp.size()));
     if (!pix) return {};

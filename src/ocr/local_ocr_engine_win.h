@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ocr/local_ocr.h"
+
 namespace yz {
 
 struct LocalOcrOptions {
@@ -18,8 +20,8 @@ struct LocalOcrOptions {
   int pageSegMode = 6;
   // Mostly dark pictures are inverted first (PrepareOcrPicture).
   bool invertDark = true;
-  // Pictures are read in grey (OcrColours::kGrey).
-  bool grey = true;
+  // Pictures are read in grey (PrepareOcrPicture).
+  OcrColours colours = OcrColours::kGrey;
   // The picture is scaled by this factor first (1 or more, at most 4):
   // the model reads characters best some 30 pixels high, larger than a
   // game's small print.
