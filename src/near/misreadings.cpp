@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "near/lookalikes.h"
+#include "near/parts.h"
 #include "near/shapes.h"
 
 namespace yz {
@@ -132,6 +133,11 @@ bool OftenMisread(ComparableUnit shown) {
   return seen >= kEnoughShowings ? counts.misread[shown] >= kOftenMisread * (seen + 1) : !common;
 }
 
+bool MayBeMisread(ComparableUnit shown, ComparableUnit read) {
+  if (AreOpposites(shown, read)) return false;
+  return OftenMisread(shown) || DrawnWithSamePart(shown, read);
+}
+
 bool IsMisreading(ComparableUnit shown, ComparableUnit read) {
   if (shown == read || (IsNumeral(shown) && IsNumeral(read))) return false;
   if (!IsDoubleByte(shown) || !IsDoubleByte(read)) return true;
@@ -143,7 +149,7 @@ bool IsOtherWord(ComparableUnit shown, ComparableUnit read) {
   if (shown == read || !IsDoubleByte(shown) || !IsDoubleByte(read)) return false;
   if (IsNumeral(shown) && IsNumeral(read)) return false;
   if (AreOpposites(shown, read)) return true;
-  return !IsMisreading(shown, read) && !OftenMisread(shown);
+  return !IsMisreading(shown, read) && !MayBeMisread(shown, read);
 }
 
 std::vector<ComparableUnit> MisreadFrom(ComparableUnit read) {

@@ -44,11 +44,18 @@ bool AreOpposites(ComparableUnit a, ComparableUnit b);
 inline constexpr double kOftenMisread = 0.08;
 bool OftenMisread(ComparableUnit shown);
 
+// Whether the character shown, read as one no engine was seen to read it
+// as, may still be misread: the engine loses its way in it (OftenMisread),
+// or the two are drawn with a part in common (near/parts.h: 笋 read as 筹,
+// 菊 as 芍), as a fifth of such misreadings are. Not for opposites.
+bool MayBeMisread(ComparableUnit shown, ComparableUnit read);
+
 // Whether an engine may read the character shown as the one read.
 bool IsMisreading(ComparableUnit shown, ComparableUnit read);
 
 // Whether the difference is another word's: two characters, neither a
-// letter or digit nor both numerals, that no engine reads as each other.
+// letter or digit nor both numerals, that no engine reads as each other
+// and that MayBeMisread does not take for a misreading either.
 bool IsOtherWord(ComparableUnit shown, ComparableUnit read);
 
 // Every double-byte character an engine may read as `read` by its count or

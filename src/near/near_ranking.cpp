@@ -9,6 +9,7 @@
 #include "bank/question_bank.h"
 #include "near/lookalikes.h"
 #include "near/misreadings.h"
+#include "near/parts.h"
 
 namespace yz {
 namespace {
@@ -204,7 +205,7 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
     for (const QueryScores::Alike& alike : scores.AlikesOf(shown)) {
       if (alike.at == at) return !alike.misreading;
     }
-    return !OftenMisread(shown) || AreOpposites(shown, read);
+    return !MayBeMisread(shown, read);
   };
   for (size_t j = 0; j < entry.size(); ++j) {
     const ComparableUnit unit = entry[j];
@@ -238,7 +239,9 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
         }
       }
       const bool unknown = !match && unit >= 0x8000 && read >= 0x8000 && !(numeral && IsNumeral(read)) && !misreading;
-      const bool otherWord = unknown && (listed || !often || AreOpposites(unit, read));
+      // (MayBeMisread, with OftenMisread looked up once for the unit.)
+      const bool otherWord =
+          unknown && (listed || AreOpposites(unit, read) || !(often || DrawnWithSamePart(unit, read)));
       const bool guessed = unknown && !otherWord;
       const bool otherNumber = !match && numeral && IsNumeral(read);
       const auto fresh = static_cast<std::uint32_t>(i - 1);

@@ -74,8 +74,9 @@ struct NearMatch {
   size_t otherWords = 0;
   // How many of the query's units the alignment reads as characters an
   // engine was never seen to read them as, taken for misreadings only
-  // because the engine loses its way in those characters now and then
-  // (OftenMisread): likely misreadings, but no known ones.
+  // because the engine loses its way in those characters now and then or
+  // the two share a part (MayBeMisread): likely misreadings, but no known
+  // ones.
   size_t guessedReads = 0;
   // Whether the entry's answer is one of the options read with the query.
   bool answersOption = false;

@@ -53,6 +53,20 @@ TEST(MisreadingsTest, Table) {
   EXPECT_FALSE(IsOtherWord(Unit("口"), Unit("O")));
   EXPECT_TRUE(IsOtherWord(Unit("大"), Unit("小")));
   EXPECT_FALSE(IsOtherWord(Unit("太"), Unit("大")));
+  // Never seen read so, but drawn with the same part: maybe misread, not
+  // sure. Opposites stay other words whatever their parts.
+  const struct Unseen {
+    const char* shown;
+    const char* read;
+    bool maybe;
+  } unseen[] = {{"笋", "筹", true}, {"菊", "芍", true}, {"茎", "荃", true}, {"短", "握", false},
+                {"中", "美", false}, {"东", "西", false}, {"早", "晚", false}};
+  for (const Unseen& c : unseen) {
+    const ComparableUnit shown = Unit(c.shown), read = Unit(c.read);
+    EXPECT_FALSE(IsMisreading(shown, read)) << c.shown << " read as " << c.read;
+    EXPECT_EQ(MayBeMisread(shown, read), c.maybe) << c.shown << " read as " << c.read;
+    EXPECT_EQ(IsOtherWord(shown, read), !c.maybe) << c.shown << " read as " << c.read;
+  }
 }
 
 TEST(MisreadingsTest, NegationsAndOpposites) {
