@@ -12,7 +12,9 @@ Reads the Unihan files of Debian's unicode-data package:
 Each character is one number: bits 0-8 the radical (number x 2, + 1 for a
 simplified form; 0 for the one-stroke radicals 一 丨 丶 丿 乙 亅, which name
 no part anyone sees), bits 9-18 the code's first two letters and bits 19-28
-its last two (5 bits a letter, A = 1; 0 where the code has fewer than two).
+its last two (5 bits a letter, A = 1; 0 where the code has fewer than
+three: a code of two letters spells a simple character whole, 上 or 王,
+not a part of it).
 The table runs by GB2312 row (16 to 87) and cell (1 to 94); 0 where a row
 holds no character.
 
@@ -53,7 +55,7 @@ def packed(radical_stroke, cangjie):
     radical = radical_stroke.split(" ")[0].split(".")[0]
     number = int(radical.rstrip("'"))
     value = 0 if number in STROKE_RADICALS else number * 2 + radical.endswith("'")
-    if len(cangjie) >= 2:
+    if len(cangjie) >= 3:
         value |= letters(cangjie[:2]) << 9 | letters(cangjie[-2:]) << 19
     return value
 

@@ -1,6 +1,6 @@
 // Whether two Chinese characters are drawn with a part in common: the same
 // radical (笋 and 筹 under 竹, 菊 and 芍 under 艹) or the same first or last
-// part by their Cangjie codes. An OCR engine that loses its way in a
+// part by their Cangjie codes (two letters of codes of three or more). An OCR engine that loses its way in a
 // character of many strokes often keeps the part it made out and guesses
 // the rest: a fifth of tesseract's misreadings into characters that look
 // nothing alike keep the radical, where one pair in fifty of the characters

@@ -24,6 +24,7 @@ TEST(PartsTest, Table) {
       {"氢氦", true},   // 气, and the first two Cangjie letters
       {"三七", false},  // 一 names no part anyone sees
       {"上下", false},
+      {"上延", false},  // 上's code (YM) spells it whole, no part of 延 (NKYM)
       {"短握", false},  // tesseract's all the same: nothing in common
       {"熏标", false},
       {"大小", false},
