@@ -542,10 +542,45 @@ struct TwinMaking {
   const std::vector<std::string>& answers;
 };
 
+// The entry's character just after the line (taken from its question lines
+// as shown, line breaks aside), or nothing where the line ends the question.
+std::string CharacterAfter(std::string_view entry, const std::string& line) {
+  std::string flat;
+  for (const char c : entry) {
+    if (c != '\n' && c != '\r') flat += c;
+  }
+  const size_t at = flat.find(line);
+  if (at == std::string::npos) return {};
+  const std::vector<std::string> rest = Characters(std::string_view(flat).substr(at + line.size(), 8));
+  return rest.empty() ? std::string() : rest[0];
+}
+
+// Which of the line's characters a question's own words hold: where the
+// line quotes a line or names a title (“…” and 《…》, as the real-text
+// bank's questions do), those inside the marks alone; the words around them
+// (的作者是谁, 出自哪首诗) are the template every such question shares, and a
+// word put there (的船舶是谁) makes no other question. Every character
+// otherwise.
+std::vector<bool> OwnWords(const std::vector<std::string>& characters) {
+  const bool marked = std::any_of(characters.begin(), characters.end(),
+                                  [](const std::string& c) { return c == "“" || c == "《"; });
+  std::vector<bool> own(characters.size(), !marked);
+  bool inside = false;
+  for (size_t k = 0; marked && k < characters.size(); ++k) {
+    if (characters[k] == "“" || characters[k] == "《") inside = true;
+    else if (characters[k] == "”" || characters[k] == "》") inside = false;
+    else own[k] = inside;
+  }
+  return own;
+}
+
 // The line's twin of the kind: the same words but for one change no engine
-// makes, or nothing when the line offers the kind none.
-std::optional<std::string> Twin(Kind kind, const std::string& line, const TwinMaking& making, QuizGenerator& random) {
+// makes, or nothing when the line offers the kind none. `next` is the
+// entry's character after the line, if any: the line may end inside a word.
+std::optional<std::string> Twin(Kind kind, const std::string& line, const std::string& next, const TwinMaking& making,
+                                QuizGenerator& random) {
   std::vector<std::string> characters = Characters(line);
+  const std::vector<bool> own = OwnWords(characters);
   std::vector<size_t> at;  // the places the change may go
   switch (kind) {
     case kTwinOpposite: {
@@ -555,8 +590,8 @@ std::optional<std::string> Twin(Kind kind, const std::string& line, const TwinMa
           for (int side = 0; side < 2; ++side) {
             // Not beside its opposite: 多少 made 多多 is no question.
             const std::string_view opposite = pair.substr(2 - 2 * side, 2);
-            const bool beside = (k > 0 && characters[k - 1] == opposite) ||
-                                (k + 1 < characters.size() && characters[k + 1] == opposite);
+            const std::string& after = k + 1 < characters.size() ? characters[k + 1] : next;
+            const bool beside = (k > 0 && characters[k - 1] == opposite) || after == opposite;
             if (characters[k] == pair.substr(2 * side, 2) && !beside) {
               at.push_back(k);
               other.emplace_back(pair.substr(2 - 2 * side, 2));
@@ -589,7 +624,7 @@ std::optional<std::string> Twin(Kind kind, const std::string& line, const TwinMa
       // another question, where the question's last word (谁, 什么) made
       // another would make none.
       for (size_t k = 1; k + 1 < characters.size(); ++k) {
-        if (IsIdeograph(characters[k]) && IsIdeograph(characters[k - 1]) && IsIdeograph(characters[k + 1]) &&
+        if (own[k] && IsIdeograph(characters[k]) && IsIdeograph(characters[k - 1]) && IsIdeograph(characters[k + 1]) &&
             !IsNumeral(ComparableUnits(characters[k])[0])) {
           at.push_back(k);
         }
@@ -618,7 +653,10 @@ std::optional<std::string> Twin(Kind kind, const std::string& line, const TwinMa
       const std::set<std::string> names(making.names.begin(), making.names.end());
       for (size_t k = 0; k < characters.size(); ++k) {
         for (size_t n : {3, 2}) {
-          if (k + n > characters.size()) continue;
+          if (k + n > characters.size() || !std::all_of(own.begin() + static_cast<long>(k),
+                                                        own.begin() + static_cast<long>(k + n), std::identity())) {
+            continue;
+          }
           const std::string word = Join(characters, k, k + n);
           if (ComparableDoubleByteCount(word) != n) continue;
           const bool name = names.contains(word);
@@ -754,9 +792,10 @@ void MakeQueries(Suite& suite, std::uint64_t seed, const std::function<std::stri
     size_t made = 0;
     for (size_t tries = 0; made < kQueriesPerKind && tries < 200 * kQueriesPerKind; ++tries) {
       const size_t pick = twins.Below(answered.size());
-      const std::optional<std::string> line = Recognised(suite.entries[answered[pick]], twins);
+      const std::string& entry = suite.entries[answered[pick]];
+      const std::optional<std::string> line = Recognised(entry, twins);
       if (!line) continue;
-      std::optional<std::string> twin = Twin(Kind(kind), *line, making, twins);
+      std::optional<std::string> twin = Twin(Kind(kind), *line, CharacterAfter(entry, *line), making, twins);
       // A twin the bank may hold is no twin: every 8-unit run of a line that
       // some entry lacks keeps it out of the bank.
       if (!twin || held.MayHold(*twin)) continue;
@@ -841,6 +880,8 @@ struct Outcome {
   // A twin framed with its options: whether the search shows an entry, and
   // whether an option is marked.
   bool framedShows = false, marked = false;
+  long framedFirst = -1;  // the entry the framed search shows first, or -1
+  std::string markLine;   // the option marked, as the result box writes it
 };
 
 struct Run {
@@ -955,7 +996,9 @@ std::unique_ptr<Run> Evaluate(const Suite& suite, size_t size) {
       const std::optional<SearchResult> framed =
           SearchWithNearMatches(bank, query.text, {.answersOption = AnswersOneOf(query.options)});
       o.framedShows = !framed->entries.empty();
-      o.marked = !OptionMarkLine(bank, *framed, query.options).empty();
+      if (o.framedShows) o.framedFirst = static_cast<long>(framed->entries[0]);
+      o.markLine = OptionMarkLine(bank, *framed, query.options);
+      o.marked = !o.markLine.empty();
     }
     // One query in ten goes through the tool's own search as well, to show
     // that these figures are its figures.
@@ -1028,6 +1071,7 @@ std::string Cause(const Run& run, size_t q) {
   const Outcome& o = run.outcomes[q];
   if (IsAbsent(query.kind) || IsTwin(query.kind)) {
     if (o.exactFirst >= 0) return "exact search finds an entry";
+    if (IsTwin(query.kind) && ShownBy(o, NearMatchRule{}).first < 0) return "framed with options, one marked";
     return "an entry is shown";
   }
   if (o.exactFirst >= 0) return "exact search finds another entry";
@@ -1049,7 +1093,8 @@ bool Missed(const Run& run, size_t q) {
   const Query& query = run.suite->queries[q];
   const Outcome& o = run.outcomes[q];
   const Shown shown = ShownBy(o, NearMatchRule{});
-  return IsAbsent(query.kind) || IsTwin(query.kind) ? shown.first >= 0 : !shown.hit;
+  if (IsTwin(query.kind)) return shown.first >= 0 || o.marked;
+  return IsAbsent(query.kind) ? shown.first >= 0 : !shown.hit;
 }
 
 void PrintMisses(const Run& run, size_t perKind) {
@@ -1113,6 +1158,10 @@ void PrintMisses(const Run& run, size_t perKind) {
           }
         }
         std::printf("  right (%s): %s\n", at.c_str(), excerpt(query.entry).c_str());
+      }
+      if (o.marked) {
+        std::printf("  framed with its options, marked %s: %s\n", ShownUtf8(o.markLine).c_str(),
+                    excerpt(static_cast<size_t>(o.framedFirst)).c_str());
       }
     }
   }
