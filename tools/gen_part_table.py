@@ -20,20 +20,12 @@ holds no character.
 
 Usage: tools/gen_part_table.py [UNIHAN_DIR] > src/near/part_table.inc
 """
-import bz2
-import os
 import sys
 
-UNIHAN = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
+from gen_pinyin_table import open_unihan
+
 FIRST_ROW, LAST_ROW = 16, 87
 STROKE_RADICALS = {1, 2, 3, 4, 5, 6}
-
-
-def open_unihan(name):
-    path = os.path.join(UNIHAN, name)
-    if os.path.exists(path):
-        return open(path, encoding="utf-8")
-    return bz2.open(path + ".bz2", "rt", encoding="utf-8")
 
 
 def fields(name, wanted):

@@ -2,15 +2,13 @@
 
 #include <array>
 
+#include "base/gbk.h"
 #include "base/text.h"
 
 namespace yz {
 namespace {
 
-constexpr int kLeadFirst = 0xB0, kLeadLast = 0xF7;
-constexpr int kTrailFirst = 0xA1, kTrailLast = 0xFE;
-constexpr int kTrails = kTrailLast - kTrailFirst + 1;
-constexpr int kPositions = (kLeadLast - kLeadFirst + 1) * kTrails;
+constexpr int kPositions = kGb2312IdeographPlaces;
 
 constexpr std::string_view kReadings[] = {
 #include "bank/pinyin_table.inc"
@@ -23,16 +21,11 @@ constexpr std::array<char, kPositions> kInitials = [] {
   return initials;
 }();
 
-int PositionOf(unsigned char lead, unsigned char trail) {
-  if (lead < kLeadFirst || lead > kLeadLast || trail < kTrailFirst || trail > kTrailLast) return -1;
-  return (lead - kLeadFirst) * kTrails + (trail - kTrailFirst);
-}
-
 }  // namespace
 
 std::string Pinyin(std::string_view character, int n) {
   if (character.size() < 2 || n < 1) return {};
-  const int at = PositionOf(static_cast<unsigned char>(character[0]),
+  const int at = Gb2312IdeographPlace(static_cast<unsigned char>(character[0]),
                             static_cast<unsigned char>(character[1]));
   if (at < 0) return {};
   std::string_view readings = kReadings[at];
@@ -45,7 +38,7 @@ std::string Pinyin(std::string_view character, int n) {
 }
 
 char PinyinInitial(unsigned char lead, unsigned char trail) {
-  const int at = PositionOf(lead, trail);
+  const int at = Gb2312IdeographPlace(lead, trail);
   return at < 0 ? 0 : kInitials[at];
 }
 

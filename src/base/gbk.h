@@ -22,6 +22,18 @@ inline size_t CharacterLength(std::string_view text, size_t at) {
   return IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
 }
 
+// GB2312's ideographs, with the places their level leaves empty: leads B0
+// to F7, trails A1 to FE, 72 rows of 94. The tables generated from Unihan
+// (bank/pinyin_table.inc, near/part_table.inc) run in this order.
+inline constexpr int kGb2312IdeographPlaces = 72 * 94;
+
+// Where the character of these two bytes stands among GB2312's ideographs,
+// row by row; -1 for any other character.
+inline int Gb2312IdeographPlace(unsigned char lead, unsigned char trail) {
+  if (lead < 0xB0 || lead > 0xF7 || trail < 0xA1 || trail > 0xFE) return -1;
+  return (lead - 0xB0) * 94 + (trail - 0xA1);
+}
+
 // Punctuation of row A1.
 inline constexpr std::string_view kIdeographicSpace = "\xA1\xA1";     // 　
 inline constexpr std::string_view kIdeographicComma = "\xA1\xA2";     // 、

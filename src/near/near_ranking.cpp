@@ -330,7 +330,7 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
                      .queryTo = i, .numbersDiffer = cell.differs, .longestMiss = cell.longestMiss,
                      .misreads = cell.misreads, .edits = cell.edits, .otherWords = cell.otherWords,
                      .guessedReads = cell.guessedReads,
-                     .addedAtEnd = cell.pendingAge <= kPairedWithin ? cell.addedAt : 0u};
+                     .endsAdded = cell.addedAt == i};
       }
     }
   }
@@ -383,8 +383,8 @@ NearMatchIndex::Alignment NearMatchIndex::Align(const std::vector<ComparableUnit
     if (q < query.size() && (e < answer || e == entry.size()) &&
         otherThere(q, e < entry.size() && !lineStarts[e] ? std::optional(entry[e]) : std::nullopt)) {
       ++alignment.otherWords;
-    } else if (q == query.size() && alignment.addedAtEnd == q && e < answer && !lineStarts[e] &&
-               otherWordAt(entry[e], alignment.addedAtEnd - 1)) {
+    } else if (q == query.size() && alignment.endsAdded && e < answer && !lineStarts[e] &&
+               otherWordAt(entry[e], q - 1)) {
       // The match ends by adding a query unit that costs nothing (a rare
       // character after the one before) where the entry goes on with
       // another: the query's last word read for the entry's (寒热 for

@@ -126,9 +126,9 @@ class NearMatchIndex {
     bool numbersDiffer = false;
     size_t longestMiss = 0;
     size_t misreads = 0, edits = 0, otherWords = 0, guessedReads = 0;
-    // A query unit added a step or two before the match ends, counted
-    // from 1, that no lost unit of the entry was paired with; 0 for none.
-    size_t addedAtEnd = 0;
+    // Whether the match ends with a query unit added that no lost unit of
+    // the entry was paired with.
+    bool endsAdded = false;
   };
   // lineStarts marks the entry's units that begin a line of it, as many as
   // its units.

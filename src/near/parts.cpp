@@ -3,21 +3,21 @@
 #include <cstdint>
 #include <iterator>
 
+#include "base/gbk.h"
+
 namespace yz {
 namespace {
 
-// By GB2312 row (16 to 87) and cell (1 to 94): the radical in bits 0-8, the
+// By GB2312 ideograph (Gb2312IdeographPlace): the radical in bits 0-8, the
 // Cangjie code's first two letters in bits 9-18 and its last two in 19-28.
 constexpr std::uint32_t kParts[] = {
 #include "near/part_table.inc"
 };
-constexpr int kFirstRow = 16, kRows = 72, kCells = 94;
-static_assert(std::size(kParts) == kRows * kCells);
+static_assert(std::size(kParts) == kGb2312IdeographPlaces);
 
 std::uint32_t PartsOf(ComparableUnit unit) {
-  const int row = (unit >> 8) - 0xA0, cell = (unit & 0xFF) - 0xA0;
-  if (row < kFirstRow || row >= kFirstRow + kRows || cell < 1 || cell > kCells) return 0;
-  return kParts[(row - kFirstRow) * kCells + cell - 1];
+  const int place = Gb2312IdeographPlace(static_cast<unsigned char>(unit >> 8), static_cast<unsigned char>(unit));
+  return place < 0 ? 0 : kParts[place];
 }
 
 }  // namespace
